@@ -1,0 +1,3 @@
+#include "controls/CXPButton.h"
+
+CXPButton::CXPButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
