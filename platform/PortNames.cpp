@@ -1,0 +1,46 @@
+#include "platform/PortNames.h"
+
+#include <optional>
+
+namespace {
+
+// The number after prefix ("COM12" -> 12); none when anything else follows or it is 0.
+std::optional<int> PortNumber(std::u16string_view name, std::u16string_view prefix) {
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 3 ||
+        name.substr(0, prefix.size()) != prefix) {
+        return std::nullopt;
+    }
+    int number = 0;
+    for (char16_t c : name.substr(prefix.size())) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    if (number == 0) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string DefaultPortDevice(std::u16string_view name) {
+    if (auto com = PortNumber(name, u"COM")) {
+        int n = *com - 1;
+        if (n < 32) {
+            return "/dev/ttyS" + std::to_string(n);
+        }
+        if (n < 64) {
+            return "/dev/ttyUSB" + std::to_string(n - 32);
+        }
+        if (n < 96) {
+            return "/dev/ttyACM" + std::to_string(n - 64);
+        }
+        return {};
+    }
+    if (auto lpt = PortNumber(name, u"LPT"); lpt && *lpt <= 3) {
+        return "/dev/lp" + std::to_string(*lpt - 1);
+    }
+    return {};
+}
