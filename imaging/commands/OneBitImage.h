@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A picture as the conversion sees it: colour channels only, top-left pixel first,
+// rows from top to bottom. A file that cannot be decoded gives 0 x 0.
+struct Rgb {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+struct DecodedPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Rgb> pixels;  // width * height, row after row
+
+    DecodedPicture() = default;
+    // A picture of the given size, every pixel white.
+    DecodedPicture(uint32_t width, uint32_t height);
+
+    const Rgb &At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+    void Set(uint32_t x, uint32_t y, Rgb colour) { pixels[size_t(y) * width + x] = colour; }
+};
+
+// The packed colour R + 256 G + 65536 B is compared, not a brightness: blue decides
+// first, then green, then red.
+inline constexpr uint32_t DarkThreshold = 8000000;
+
+constexpr bool IsDarkPixel(uint8_t r, uint8_t g, uint8_t b) {
+    return uint32_t(r) + 256u * g + 65536u * b < DarkThreshold;
+}
+
+// The printer's dots: a set bit is a printed dot, the most significant bit comes first
+// (leftmost in RowRaster, topmost in ColumnBands).
+enum class Layout { RowRaster, ColumnBands };
+
+struct OneBitImage {
+    Layout layout = Layout::RowRaster;
+    uint32_t width = 0;   // picture width in pixels, as decoded
+    uint32_t height = 0;  // picture height in pixels
+    std::vector<uint8_t> data;
+
+    // RowRaster: ceil(width / 8) bytes per row, one row per pixel row.
+    uint64_t BytesPerRow() const { return (uint64_t(width) + 7) / 8; }
+    uint64_t Rows() const { return height; }
+    // ColumnBands: width raised to whole groups of 8 columns, 8 pixel rows per band.
+    uint64_t Columns() const { return BytesPerRow() * 8; }
+    uint64_t Bands() const { return (uint64_t(height) + 7) / 8; }
+};
+
+OneBitImage PackRowRaster(const DecodedPicture &picture);
+OneBitImage PackColumnBands(const DecodedPicture &picture);
+
+// The size figure of the information line: width * (height / 8 + 1), one band more
+// than needed when the height is a multiple of 8. It is shown, never checked.
+uint64_t PreviewSizeFigure(uint32_t width, uint32_t height);

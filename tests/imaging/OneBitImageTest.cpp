@@ -1,0 +1,123 @@
+#include "imaging/commands/OneBitImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+
+struct DarkCase {
+    std::string name;
+    Rgb colour;
+    bool dark;
+};
+
+class DarkRuleTest : public ::testing::TestWithParam<DarkCase> {};
+
+TEST_P(DarkRuleTest, ComparesThePackedColourNumber) {
+    const auto &c = GetParam();
+    EXPECT_EQ(IsDarkPixel(c.colour.r, c.colour.g, c.colour.b), c.dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, DarkRuleTest,
+    ::testing::Values(DarkCase{"Black", {0, 0, 0}, true}, DarkCase{"Red", {255, 0, 0}, true},
+                      DarkCase{"Green", {0, 255, 0}, true}, DarkCase{"Yellow", {255, 255, 0}, true},
+                      DarkCase{"White", {255, 255, 255}, false},
+                      DarkCase{"Blue", {0, 0, 255}, false}, DarkCase{"Cyan", {0, 255, 255}, false},
+                      DarkCase{"Magenta", {255, 0, 255}, false},
+                      DarkCase{"Grey121", {121, 121, 121}, true},
+                      DarkCase{"Grey122", {122, 122, 122}, false},
+                      DarkCase{"Blue122Green17", {255, 17, 122}, true},
+                      DarkCase{"Blue122Green18", {0, 18, 122}, false},
+                      // 7A1200 itself is the first blank value.
+                      DarkCase{"JustBelowThreshold", {0xFF, 0x11, 0x7A}, true},
+                      DarkCase{"AtThreshold", {0x00, 0x12, 0x7A}, false}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(PackRowRaster, OnePixelWideUsesOnlyBitSevenOfOneBytePerRow) {
+    DecodedPicture picture(1, 3);
+    picture.Set(0, 0, kBlack);
+    picture.Set(0, 2, kBlack);
+    OneBitImage image = PackRowRaster(picture);
+    EXPECT_EQ(image.BytesPerRow(), 1u);
+    EXPECT_EQ(image.data, (std::vector<uint8_t>{0x80, 0x00, 0x80}));
+}
+
+TEST(PackColumnBands, OnePixelWideGivesEightColumnsOfWhichSevenAreZero) {
+    DecodedPicture picture(1, 3);
+    picture.Set(0, 0, kBlack);
+    picture.Set(0, 2, kBlack);
+    OneBitImage image = PackColumnBands(picture);
+    EXPECT_EQ(image.Columns(), 8u);
+    EXPECT_EQ(image.Bands(), 1u);
+    EXPECT_EQ(image.data, (std::vector<uint8_t>{0xA0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A 9 x 9 picture, fully dark: the ninth column and row spill into a second byte and
+// band whose other bits stay clear.
+TEST(PackRowRaster, NineByNineGivesTwoBytesByNineRows) {
+    DecodedPicture picture(9, 9);
+    for (auto &pixel : picture.pixels) {
+        pixel = kBlack;
+    }
+    OneBitImage image = PackRowRaster(picture);
+    ASSERT_EQ(image.data.size(), 18u);
+    for (size_t row = 0; row < 9; ++row) {
+        EXPECT_EQ(image.data[row * 2], 0xFF) << row;
+        EXPECT_EQ(image.data[row * 2 + 1], 0x80) << row;
+    }
+}
+
+TEST(PackColumnBands, NineByNineGivesSixteenColumnsOfTwoBands) {
+    DecodedPicture picture(9, 9);
+    for (auto &pixel : picture.pixels) {
+        pixel = kBlack;
+    }
+    OneBitImage image = PackColumnBands(picture);
+    ASSERT_EQ(image.data.size(), 32u);
+    for (size_t column = 0; column < 16; ++column) {
+        const bool inPicture = column < 9;
+        EXPECT_EQ(image.data[column * 2], inPicture ? 0xFF : 0x00) << column;
+        EXPECT_EQ(image.data[column * 2 + 1], inPicture ? 0x80 : 0x00) << column;
+    }
+}
+
+// Bit order within a byte and the byte index x * bands + b, with single dots.
+TEST(PackColumnBands, PlacesADotByColumnThenBand) {
+    DecodedPicture picture(3, 12);
+    picture.Set(2, 9, kBlack);  // column 2, band 1, bit 1
+    OneBitImage image = PackColumnBands(picture);
+    ASSERT_EQ(image.data.size(), 16u);
+    std::vector<uint8_t> expected(16, 0);
+    expected[2 * 2 + 1] = 0x40;
+    EXPECT_EQ(image.data, expected);
+}
+
+TEST(PackRowRaster, PlacesADotByRowThenByte) {
+    DecodedPicture picture(20, 2);
+    picture.Set(10, 1, kBlack);  // row 1, byte 1, bit 2
+    OneBitImage image = PackRowRaster(picture);
+    std::vector<uint8_t> expected(6, 0);
+    expected[1 * 3 + 1] = 0x20;
+    EXPECT_EQ(image.data, expected);
+}
+
+TEST(Pack, EmptyPicturePacksToNothingInEitherLayout) {
+    DecodedPicture empty;
+    EXPECT_TRUE(PackRowRaster(empty).data.empty());
+    OneBitImage bands = PackColumnBands(empty);
+    EXPECT_TRUE(bands.data.empty());
+    EXPECT_EQ(bands.Columns(), 0u);
+    EXPECT_EQ(bands.Bands(), 0u);
+}
+
+TEST(PreviewSizeFigure, CountsOneBandMoreForAWholeNumberOfBands) {
+    EXPECT_EQ(PreviewSizeFigure(200, 16), 600u);
+    EXPECT_EQ(PreviewSizeFigure(200, 15), 400u);
+    EXPECT_EQ(PreviewSizeFigure(0, 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include "imaging/commands/PictureCommands.h"
+
+#include "imaging/commands/PictureTexts.h"
+#include "link/StatusText.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+Block Hex(const std::string &text) {
+    std::istringstream in(text);
+    Block bytes;
+    unsigned value = 0;
+    while (in >> std::hex >> value) {
+        bytes.push_back(uint8_t(value));
+    }
+    return bytes;
+}
+
+Block Slice(const Block &block, size_t from, size_t count) {
+    return Block(block.begin() + long(from), block.begin() + long(from + count));
+}
+
+// A pattern that sets dots in every byte position somewhere, so that the data of a
+// block cannot be confused with zeros.
+DecodedPicture Pattern(uint32_t width, uint32_t height) {
+    DecodedPicture picture(width, height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if ((x + 2 * y) % 3 == 0) {
+                picture.Set(x, y, Rgb{0, 0, 0});
+            }
+        }
+    }
+    return picture;
+}
+
+TEST(AppendLowHigh, RefusesAValueThatDoesNotFit) {
+    Block block;
+    EXPECT_TRUE(AppendLowHigh(block, 0xFFFF));
+    EXPECT_FALSE(AppendLowHigh(block, 0x10000));
+    EXPECT_TRUE(AppendLowHigh(block, 0x01020304, 4));
+    EXPECT_EQ(block, Hex("FF FF 04 03 02 01"));
+}
+
+TEST(LogoDownloadBlock, HundredByFiftyIsColumnsOf104AndSevenBands) {
+    OneBitImage image = PackColumnBands(Pattern(100, 50));
+    auto block = LogoDownloadBlock(image);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->size(), 738u);
+    EXPECT_EQ(Slice(*block, 0, 7), Hex("1C 71 01 0D 00 07 00"));
+    EXPECT_EQ(Slice(*block, 7, 728), image.data);
+    EXPECT_EQ(Slice(*block, 735, 3), Hex("00 00 00"));
+}
+
+TEST(LogoDownloadBlock, EightByEight) {
+    DecodedPicture picture(8, 8);
+    picture.Set(0, 0, Rgb{0, 0, 0});
+    picture.Set(7, 7, Rgb{0, 0, 0});
+    auto block = LogoDownloadBlock(PackColumnBands(picture));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(*block, Hex("1C 71 01 01 00 01 00 80 00 00 00 00 00 00 01 00 00 00"));
+}
+
+TEST(LogoDownloadBlock, UndecodablePictureIsTenBytes) {
+    auto block = LogoDownloadBlock(PackColumnBands(DecodedPicture()));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(*block, Hex("1C 71 01 00 00 00 00 00 00 00"));
+}
+
+// 65536 groups of 8 columns do not fit xL xH; the printer would read 0.
+TEST(LogoDownloadBlock, RefusesAPictureWiderThanItsCountField) {
+    OneBitImage tooWide;
+    tooWide.layout = Layout::ColumnBands;
+    tooWide.width = 65536 * 8;
+    tooWide.height = 0;
+    EXPECT_FALSE(LogoDownloadBlock(tooWide));
+    EXPECT_FALSE(MultiLogoImageBlock(tooWide));
+    tooWide.width = 65535 * 8;
+    EXPECT_TRUE(LogoDownloadBlock(tooWide));
+}
+
+struct FixedBlockCase {
+    std::string name;
+    Block block;
+    std::string expected;
+};
+
+class FixedBlockTest : public ::testing::TestWithParam<FixedBlockCase> {};
+
+TEST_P(FixedBlockTest, IsExactlyTheseBytes) {
+    EXPECT_EQ(GetParam().block, Hex(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, FixedBlockTest,
+    ::testing::Values(
+        FixedBlockCase{"LogoPrintNormal", LogoPrintBlock(SizeMode::Normal),
+                       "1B 40 1B 61 01 1D 54 1C 70 01 30 1B 40 00"},
+        FixedBlockCase{"LogoPrintDoubleBoth", LogoPrintBlock(SizeMode::DoubleBoth),
+                       "1B 40 1B 61 01 1D 54 1C 70 01 33 1B 40 00"},
+        FixedBlockCase{"Feed", FeedAfterPrintBlock(), "0A 0A 0A 0A 0A 0A 00"},
+        FixedBlockCase{"Cut", CutAfterPrintBlock(), "1D 56 01 00 0A 0A 00"},
+        FixedBlockCase{"LogoErase", LogoEraseBlock(),
+                       "1C 71 01 01 00 01 00 00 00 00 00 00 00 00 00"},
+        FixedBlockCase{"NvPrintNormal", NvGraphicsPrintBlock(48, 48, SizeMode::Normal),
+                       "1B 40 1B 61 01 1D 54 1D 28 4C 06 00 30 45 30 30 01 01"},
+        FixedBlockCase{"NvPrintDoubleWidth", NvGraphicsPrintBlock(48, 48, SizeMode::DoubleWidth),
+                       "1B 40 1B 61 01 1D 54 1D 28 4C 06 00 30 45 30 30 02 01"},
+        FixedBlockCase{"NvPrintDoubleHeight", NvGraphicsPrintBlock(48, 48, SizeMode::DoubleHeight),
+                       "1B 40 1B 61 01 1D 54 1D 28 4C 06 00 30 45 30 30 01 02"},
+        FixedBlockCase{"NvPrintDoubleBoth", NvGraphicsPrintBlock(48, 48, SizeMode::DoubleBoth),
+                       "1B 40 1B 61 01 1D 54 1D 28 4C 06 00 30 45 30 30 02 02"},
+        FixedBlockCase{"NvDeleteOne", NvGraphicsDeleteBlock(48, 48), "1D 28 4C 04 00 30 42 30 30"},
+        FixedBlockCase{"NvDeleteOneKeyLowByte", NvGraphicsDeleteBlock(32, 300),
+                       "1D 28 4C 04 00 30 42 20 2C"},
+        FixedBlockCase{"NvDeleteAll", NvGraphicsDeleteAllBlock(), "1D 28 4C 05 00 30 41 43 4C 52"},
+        FixedBlockCase{"MultiHeader", MultiLogoHeader(2), "1C 71 02"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(NvGraphicsDownloadBlock, HundredByFiftyIs668Bytes) {
+    OneBitImage image = PackRowRaster(Pattern(100, 50));
+    auto block = NvGraphicsDownloadBlock(image, 48, 48);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->size(), 668u);
+    EXPECT_EQ(Slice(*block, 0, 18), Hex("1D 38 4C 95 02 00 00 30 43 30 30 30 01 68 00 32 00 31"));
+    EXPECT_EQ(Slice(*block, 18, 650), image.data);
+}
+
+TEST(NvGraphicsDownloadBlock, UndecodablePictureIs18Bytes) {
+    auto block = NvGraphicsDownloadBlock(PackRowRaster(DecodedPicture()), 48, 48);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(*block, Hex("1D 38 4C 0B 00 00 00 30 43 30 30 30 01 00 00 00 00 31"));
+}
+
+TEST(NvGraphicsDownloadBlock, SendsTheLowByteOfEachKeyCode) {
+    auto block = NvGraphicsDownloadBlock(PackRowRaster(DecodedPicture()), 126, 300);
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)[10], 0x7E);
+    EXPECT_EQ((*block)[11], 0x2C);
+}
+
+TEST(NvGraphicsDownloadBlock, RefusesAPictureTallerThanItsCountField) {
+    OneBitImage tooTall;
+    tooTall.width = 0;
+    tooTall.height = 65536;
+    EXPECT_FALSE(NvGraphicsDownloadBlock(tooTall, 48, 48));
+    EXPECT_FALSE(RasterPrintBlock(tooTall));
+}
+
+struct KeyCase {
+    int kc1;
+    bool accepted;
+};
+class KeyCodeTest : public ::testing::TestWithParam<KeyCase> {};
+TEST_P(KeyCodeTest, AcceptsThePrintableRangeOnly) {
+    EXPECT_EQ(IsKeyCodeAccepted(GetParam().kc1), GetParam().accepted);
+}
+INSTANTIATE_TEST_SUITE_P(Limits, KeyCodeTest,
+                         ::testing::Values(KeyCase{31, false}, KeyCase{32, true},
+                                           KeyCase{126, true}, KeyCase{127, false},
+                                           KeyCase{-48, false}, KeyCase{304, false}));
+
+struct RasterCase {
+    std::string name;
+    uint32_t width;
+    uint32_t height;
+    std::string header;
+    size_t dataBytes;
+};
+
+class RasterBlockTest : public ::testing::TestWithParam<RasterCase> {};
+
+TEST_P(RasterBlockTest, CarriesTheWholePictureAtItsOwnWidth) {
+    const auto &c = GetParam();
+    OneBitImage image = PackRowRaster(Pattern(c.width, c.height));
+    auto block = RasterPrintBlock(image);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->size(), 8 + c.dataBytes);
+    EXPECT_EQ(Slice(*block, 0, 8), Hex(c.header));
+    EXPECT_EQ(Slice(*block, 8, c.dataBytes), image.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, RasterBlockTest,
+    ::testing::Values(RasterCase{"W384H100", 384, 100, "1D 76 30 00 30 00 64 00", 4800},
+                      RasterCase{"W400H10", 400, 10, "1D 76 30 00 32 00 0A 00", 500},
+                      RasterCase{"W385H1", 385, 1, "1D 76 30 00 31 00 01 00", 49},
+                      RasterCase{"W384H300", 384, 300, "1D 76 30 00 30 00 2C 01", 14400}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(RasterPrintBlock, LastByteOfA385DotRowCarriesOnlyTheDotAt384) {
+    DecodedPicture picture(385, 2);
+    for (auto &pixel : picture.pixels) {
+        pixel = Rgb{0, 0, 0};
+    }
+    auto block = RasterPrintBlock(PackRowRaster(picture));
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)[8 + 47], 0xFF);
+    EXPECT_EQ((*block)[8 + 48], 0x80);
+    EXPECT_EQ((*block)[8 + 49 + 48], 0x80);
+}
+
+struct WidthCase {
+    uint32_t pictureWidth;
+    int position;
+    bool accepted;
+};
+class RasterWidthTest : public ::testing::TestWithParam<WidthCase> {};
+TEST_P(RasterWidthTest, PictureMustBeAtLeastThePrintWidth) {
+    const auto &c = GetParam();
+    EXPECT_EQ(c.pictureWidth >= RasterPrintWidth(c.position), c.accepted);
+}
+INSTANTIATE_TEST_SUITE_P(Widths, RasterWidthTest,
+                         ::testing::Values(WidthCase{383, 0, false}, WidthCase{384, 0, true},
+                                           WidthCase{400, 0, true}, WidthCase{511, 1, false},
+                                           WidthCase{576, 2, true}, WidthCase{600, 3, false},
+                                           WidthCase{640, 3, true}));
+
+// The multiple logo download against files in a temporary folder; the decoder hands
+// out pictures by path, the sender records the blocks.
+class MultiLogoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        IsChinese = false;
+        SetStatusText(u"");
+    }
+
+    std::u16string AddFile(const std::string &name, DecodedPicture picture) {
+        std::string path = folder_.file(name);
+        std::ofstream(path) << "picture";
+        std::u16string key(path.begin(), path.end());
+        pictures_[key] = std::move(picture);
+        return key;
+    }
+
+    MultiLogoIo Io() {
+        return {[this](const std::u16string &path) { return pictures_.at(path); },
+                [this](const Block &block) {
+                    sent_.push_back(block);
+                    SetStatusText(u"sent");
+                    return sendsLeft_-- > 0;
+                },
+                [this](int milliseconds) { waits_.push_back(milliseconds); }};
+    }
+
+    TempFolder folder_;
+    std::map<std::u16string, DecodedPicture> pictures_;
+    std::vector<Block> sent_;
+    std::vector<int> waits_;
+    int sendsLeft_ = 100;
+};
+
+DecodedPicture Diagonal8() {
+    DecodedPicture picture(8, 8);
+    for (uint32_t i = 0; i < 8; ++i) {
+        picture.Set(i, i, Rgb{0, 0, 0});
+    }
+    return picture;
+}
+
+TEST_F(MultiLogoTest, SlotsOneAndThreeGoOutAsTwoImages) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = AddFile("a.bmp", Diagonal8());
+    slots[1] = u"   ";
+    slots[2] = u"  " + AddFile("c.bmp", Diagonal8()) + u" ";
+    DownloadMultiLogo(slots, Io());
+    ASSERT_EQ(sent_.size(), 3u);
+    EXPECT_EQ(sent_[0], Hex("1C 71 02"));
+    const Block image = Hex("01 00 01 00 80 40 20 10 08 04 02 01");
+    EXPECT_EQ(sent_[1], image);
+    EXPECT_EQ(sent_[2], image);
+    EXPECT_EQ(waits_, (std::vector<int>{200, 200}));
+    EXPECT_EQ(StatusText(), u"download suceess");
+}
+
+TEST_F(MultiLogoTest, NoSlotSendsNothing) {
+    DownloadMultiLogo({}, Io());
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(StatusText(), u"please select a picture!");
+    IsChinese = true;
+    DownloadMultiLogo({}, Io());
+    EXPECT_EQ(StatusText(), u"请选择要下载的图片!");
+}
+
+TEST_F(MultiLogoTest, AFileThatVanishedStopsAfterTheHeaderAndEarlierSlots) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = AddFile("a.bmp", Diagonal8());
+    slots[1] = AddFile("b.bmp", Diagonal8());
+    slots[2] = AddFile("c.bmp", Diagonal8());
+    std::filesystem::remove(folder_.file("b.bmp"));
+    DownloadMultiLogo(slots, Io());
+    ASSERT_EQ(sent_.size(), 2u);
+    EXPECT_EQ(sent_[0], Hex("1C 71 03"));
+    EXPECT_EQ(sent_[1].size(), 12u);
+    EXPECT_EQ(StatusText(), u"file is not exist!");
+}
+
+TEST_F(MultiLogoTest, HundredByFiftyBlockAndAnUndecodableOne) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = AddFile("big.bmp", Pattern(100, 50));
+    slots[5] = AddFile("broken.bmp", DecodedPicture());
+    DownloadMultiLogo(slots, Io());
+    ASSERT_EQ(sent_.size(), 3u);
+    EXPECT_EQ(sent_[1].size(), 4u + 728u);
+    EXPECT_EQ(Slice(sent_[1], 0, 4), Hex("0D 00 07 00"));
+    EXPECT_EQ(sent_[2], Hex("00 00 00 00"));
+}
+
+TEST_F(MultiLogoTest, AFailedSendStopsAndKeepsTheSendersText) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = AddFile("a.bmp", Diagonal8());
+    slots[1] = AddFile("b.bmp", Diagonal8());
+    sendsLeft_ = 1;  // the header goes, the first image fails
+    DownloadMultiLogo(slots, Io());
+    EXPECT_EQ(sent_.size(), 2u);
+    EXPECT_TRUE(waits_.empty());
+    EXPECT_EQ(StatusText(), u"sent");
+}
+
+}  // namespace
