@@ -1,18 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Printer.ini: where it lives, and the profile-style reads and writes of its keys.
 
 // Chooses the folder once per run: the executable's folder when it is writable, else
-// $XDG_CONFIG_HOME/korvex (default ~/.config/korvex), created as needed.
+// $XDG_CONFIG_HOME/korvex (default ~/.config/korvex), created as needed. When even that
+// cannot be made, the executable's folder is kept, so that reads still find its file.
 std::string FindSettingsFolder(const std::string &executableFolder);
+// The same with the writability test supplied by the caller.
+std::string FindSettingsFolder(const std::string &executableFolder,
+                               const std::function<bool(const std::string &)> &isWritable);
+// Writable means a file can really be created there (permission bits alone say nothing
+// to root).
+bool IsFolderWritable(const std::string &folder);
+// The folder of the running executable.
+std::string ExecutableFolder();
+// The folder kept for the run; until it is set, FindSettingsFolder(ExecutableFolder()).
 void SetSettingsFolder(std::string folder);
 std::string SettingsFolder();
 // SettingsFolder() + "/Printer.ini".
 std::string SettingsPath();
 
+// Each call reads or changes the file at SettingsPath() afresh. A write keeps every other
+// line of the file and returns false, leaving the file as it was, when it fails.
 int ReadIniInt(const std::u16string &section, const std::u16string &key, int defaultValue);
 // At most 127 characters are kept, as the program reads into 128-character buffers.
 std::u16string ReadIniText(const std::u16string &section, const std::u16string &key,
@@ -31,6 +44,8 @@ std::u16string ReadIniTextFrom(const std::string &path, const std::u16string &se
                                size_t bufferSize = 128);
 bool WriteIniTextTo(const std::string &path, const std::u16string &section,
                     const std::u16string &key, const std::u16string &text);
+bool WriteIniIntTo(const std::string &path, const std::u16string &section,
+                   const std::u16string &key, int value);
 
 // The main window's lasting state.
 struct MainSettings {
@@ -45,9 +60,11 @@ struct MainSettings {
 };
 
 // Reads the main window's keys (IsChinese is cleared at the end, as every run starts in
-// English); SaveMainSettings writes them in the program's order.
+// English). SaveMainSettings writes them in the program's order; the caller fills
+// printerIp and baudRate from the link and language from IsChinese. "CodePage" is never
+// written here.
 MainSettings LoadMainSettings();
-void SaveMainSettings(const MainSettings &settings);
+bool SaveMainSettings(const MainSettings &settings);
 
 // inet_addr semantics: text the dotted-address parser rejects gives 255.255.255.255.
 uint32_t ParseDottedAddress(const std::u16string &text);
