@@ -1,0 +1,526 @@
+#include "link/Settings.h"
+
+#include "link/StatusText.h"
+#include "tests/support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> FolderEntries(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test keeps Printer.ini in a folder of its own.
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override { SetSettingsFolder(folder.path()); }
+    std::string Path() const { return folder.file("Printer.ini"); }
+    void Write(std::string_view bytes) const { WriteFile(Path(), bytes); }
+    std::string Contents() const { return ReadFile(Path()); }
+
+    TempFolder folder;
+};
+
+// ---------------------------------------------------------------------------------------
+// Main window settings
+
+TEST_F(SettingsFile, FirstRunGivesTheDefaultsAndEnglish) {
+    IsChinese = true;
+    const MainSettings settings = LoadMainSettings();
+    EXPECT_EQ(settings.printerIp, 0xC0A87B64u);
+    EXPECT_EQ(settings.comName, u"COM1");
+    EXPECT_EQ(settings.lptName, u"LPT1");
+    EXPECT_EQ(settings.portSelect, 3);
+    EXPECT_EQ(settings.printerSelect, 2);
+    EXPECT_EQ(settings.baudRate, 9600u);
+    EXPECT_EQ(settings.language, 1);
+    EXPECT_EQ(settings.codePage, 936);
+    EXPECT_FALSE(IsChinese);
+    EXPECT_FALSE(std::filesystem::exists(Path())) << "reading must not create the file";
+}
+
+TEST_F(SettingsFile, LoadsEveryKeyAndStillStartsInEnglish) {
+    Write(
+        "[Printer Address]\nIP=10.20.30.40\n[Port Name]\nCom Name=COM7\nLpt Name=LPT3\n"
+        "[Printer Set]\nPort Select=1\nPrinter Select=0\nBaudRate Select=128000\n"
+        "[Language Select]\nLanguage=1\n[CodePage Select]\nCodePage=860\n");
+    IsChinese = true;
+    const MainSettings settings = LoadMainSettings();
+    EXPECT_EQ(settings.printerIp, 0x0A141E28u);
+    EXPECT_EQ(settings.comName, u"COM7");
+    EXPECT_EQ(settings.lptName, u"LPT3");
+    EXPECT_EQ(settings.portSelect, 1);
+    EXPECT_EQ(settings.printerSelect, 0);
+    EXPECT_EQ(settings.baudRate, 128000u);
+    EXPECT_EQ(settings.language, 1);
+    EXPECT_EQ(settings.codePage, 860);
+    EXPECT_FALSE(IsChinese);
+}
+
+TEST_F(SettingsFile, AddressThatIsNotDottedGivesAllOnes) {
+    Write("[Printer Address]\nIP=letters\n");
+    EXPECT_EQ(LoadMainSettings().printerIp, 0xFFFFFFFFu);
+}
+
+TEST_F(SettingsFile, MainTextsKeepThirtyNineCharacters) {
+    Write("[Port Name]\nCom Name=" + std::string(50, 'C') + "\n");
+    EXPECT_EQ(LoadMainSettings().comName, std::u16string(39, u'C'));
+}
+
+TEST_F(SettingsFile, SaveWritesTheKeysInOrderWithoutCodePage) {
+    MainSettings settings;
+    settings.printerIp = 0x0A010203;
+    settings.comName = u"COM3";
+    settings.lptName = u"LPT2";
+    settings.portSelect = 1;
+    settings.printerSelect = 0;
+    settings.baudRate = 115200;
+    settings.language = 0;
+    settings.codePage = 860;
+    ASSERT_TRUE(SaveMainSettings(settings));
+    EXPECT_EQ(Contents(),
+              "[Printer Address]\nIP=10.1.2.3\n[Port Name]\nCom Name=COM3\nLpt Name=LPT2\n"
+              "[Printer Set]\nPort Select=1\nPrinter Select=0\nBaudRate Select=115200\n"
+              "[Language Select]\nLanguage=0\n");
+    settings.language = 1;
+    ASSERT_TRUE(SaveMainSettings(settings));
+    const MainSettings loaded = LoadMainSettings();
+    EXPECT_EQ(loaded.printerIp, settings.printerIp);
+    EXPECT_EQ(loaded.comName, settings.comName);
+    EXPECT_EQ(loaded.baudRate, settings.baudRate);
+    EXPECT_EQ(loaded.language, 1);
+    EXPECT_EQ(loaded.codePage, 936);
+}
+
+// A name with a line break would otherwise write keys of its own into the file.
+TEST_F(SettingsFile, SaveSkipsAValueThatWouldBreakTheLine) {
+    MainSettings settings;
+    settings.comName = u"COM1\r\n[Printer Set]\r\nPort Select=0";
+    EXPECT_FALSE(SaveMainSettings(settings));
+    const MainSettings loaded = LoadMainSettings();
+    EXPECT_EQ(loaded.portSelect, 3);
+    EXPECT_EQ(loaded.comName, u"COM1");
+    EXPECT_EQ(ReadIniText(u"Port Name", u"Com Name", u"absent"), u"absent");
+    EXPECT_EQ(ReadIniText(u"Port Name", u"Lpt Name", u""), u"LPT1");
+}
+
+// ---------------------------------------------------------------------------------------
+// Profile reading
+
+struct TextCase {
+    const char *name;
+    std::string file;
+    std::u16string section;
+    std::u16string key;
+    std::u16string expected;  // the default is u"default"
+};
+
+class ReadIniTextTest : public SettingsFile, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(ReadIniTextTest, ReadsAsTheProfileFunctionsDo) {
+    const TextCase &c = GetParam();
+    Write(c.file);
+    EXPECT_EQ(ReadIniText(c.section, c.key, u"default"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIniTextTest,
+    ::testing::Values(
+        TextCase{"NamesIgnoreCase", "[printer SET]\nPORT select=1\n", u"Printer Set",
+                 u"Port Select", u"1"},
+        TextCase{"BlanksTrimmed", "  [ SET ]  \n \t BtName   =   My Printer \t \n", u"SET",
+                 u"BtName", u"My Printer"},
+        TextCase{"DoubleQuotesDropped", "[SET]\nBtName=\"  two  \"\n", u"SET", u"BtName",
+                 u"  two  "},
+        TextCase{"SingleQuotesDropped", "[SET]\nBtName='x'\n", u"SET", u"BtName", u"x"},
+        TextCase{"MismatchedQuotesKept", "[SET]\nBtName=\"x'\n", u"SET", u"BtName", u"\"x'"},
+        TextCase{"LoneQuoteKept", "[SET]\nBtName=\"\n", u"SET", u"BtName", u"\""},
+        TextCase{"FirstKeyWins", "[SET]\nKEY=first\nkey=second\n", u"SET", u"Key", u"first"},
+        TextCase{"FirstSectionWins", "[NET]\nKEY=first\n[net]\nKEY=second\n", u"NET", u"KEY",
+                 u"first"},
+        TextCase{"EmptyValueIsNotTheDefault", "[SET]\nBtName=\n", u"SET", u"BtName", u""},
+        TextCase{"EqualsInValue", "[SET]\nBtPinKey=a=b\n", u"SET", u"BtPinKey", u"a=b"},
+        TextCase{"CrLfLines", "[QR]\r\nScale=4\r\n", u"QR", u"Scale", u"4"},
+        TextCase{"TextAfterSectionIgnored", "[QR] ; codes\nScale=4\n", u"QR", u"Scale", u"4"},
+        TextCase{"KeyInOtherSection", "[SET]\nScale=4\n[QR]\n", u"QR", u"Scale", u"default"},
+        TextCase{"KeyBeforeAnySection", "Scale=4\n[QR]\n", u"QR", u"Scale", u"default"},
+        TextCase{"CommentedKey", "[QR]\n;Scale=4\n", u"QR", u"Scale", u"default"},
+        TextCase{"MissingSection", "[SET]\n", u"QR", u"Scale", u"default"},
+        TextCase{"EmptyFile", "", u"QR", u"Scale", u"default"},
+        TextCase{"Utf8Value", "[SET]\nBtName=Impress\xC3\xA3o \xE6\x89\x93\n", u"SET", u"BtName",
+                 u"Impressão 打"},
+        TextCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF[SET]\nBtName=x\n", u"SET", u"BtName", u"x"},
+        TextCase{"Windows1252File", "[SET]\nBtName=Impress\xE3o \x80\n", u"SET", u"BtName",
+                 u"Impressão €"}),
+    [](const ::testing::TestParamInfo<TextCase> &info) { return info.param.name; });
+
+TEST_F(SettingsFile, ReadsUtf16FileWithByteOrderMark) {
+    const std::u16string text = u"[SET]\r\nBtName=Impressão 打印\r\n[QR]\r\nScale=7\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    Write(bytes);
+    EXPECT_EQ(ReadIniText(u"SET", u"BtName", u""), u"Impressão 打印");
+    EXPECT_EQ(ReadIniInt(u"QR", u"Scale", 0), 7);
+}
+
+struct IntCase {
+    const char *name;
+    std::string line;  // the line under [SET]; empty means no key at all
+    int expected;      // the default is 77
+};
+
+class ReadIniIntTest : public SettingsFile, public ::testing::WithParamInterface<IntCase> {};
+
+TEST_P(ReadIniIntTest, ReadsSignAndLeadingDigits) {
+    Write("[SET]\n" + GetParam().line + "\n");
+    EXPECT_EQ(ReadIniInt(u"SET", u"BLMMAX", 77), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIniIntTest,
+    ::testing::Values(
+        IntCase{"Plain", "BLMMAX=300", 300}, IntCase{"Negative", "BLMMAX=-64", -64},
+        IntCase{"Plus", "BLMMAX=+5", 5}, IntCase{"TrailingLetters", "BLMMAX=12ab", 12},
+        IntCase{"LettersGiveZero", "BLMMAX=abc", 0}, IntCase{"HexIsNotRead", "BLMMAX=0x1F", 0},
+        IntCase{"BlankAfterSign", "BLMMAX=- 5", 0}, IntCase{"Quoted", "BLMMAX=\"15\"", 15},
+        IntCase{"Blanks", "BLMMAX =   7  ", 7},
+        IntCase{"WrapsLikeThePlatform", "BLMMAX=4294967295", -1},
+        IntCase{"EmptyGivesDefault", "BLMMAX=", 77}, IntCase{"MissingGivesDefault", "", 77}),
+    [](const ::testing::TestParamInfo<IntCase> &info) { return info.param.name; });
+
+struct BufferCase {
+    const char *name;
+    std::u16string value;
+    size_t bufferSize;
+    std::u16string expected;
+};
+
+class ReadIniTextBufferTest : public SettingsFile,
+                              public ::testing::WithParamInterface<BufferCase> {};
+
+TEST_P(ReadIniTextBufferTest, KeepsOneCharacterLessThanTheBuffer) {
+    const BufferCase &c = GetParam();
+    ASSERT_TRUE(WriteIniText(u"NET", u"SSID", c.value));
+    EXPECT_EQ(ReadIniText(u"NET", u"SSID", u"", c.bufferSize), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIniTextBufferTest,
+    ::testing::Values(BufferCase{"Fits", std::u16string(127, u'x'), 128, std::u16string(127, u'x')},
+                      BufferCase{"Cut", std::u16string(200, u'x'), 128, std::u16string(127, u'x')},
+                      BufferCase{"MainWindowBuffer",
+                                 u"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH", 40,
+                                 u"abcdefghijklmnopqrstuvwxyz0123456789ABC"},
+                      BufferCase{"PairNotSplit", std::u16string(126, u'a') + u"😀", 128,
+                                 std::u16string(126, u'a')},
+                      BufferCase{"OneCharacterBufferIsEmpty", u"abc", 1, u""}),
+    [](const ::testing::TestParamInfo<BufferCase> &info) { return info.param.name; });
+
+TEST_F(SettingsFile, DefaultIsCutToTheBufferToo) {
+    EXPECT_EQ(ReadIniText(u"SET", u"BtName", std::u16string(130, u'd')), std::u16string(127, u'd'));
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(SettingsFile, SwitchByteC0IsStoredAsMinus64) {
+    ASSERT_TRUE(WriteIniInt(u"SET", u"P80SW", static_cast<int8_t>(0xC0)));
+    EXPECT_EQ(Contents(), "[SET]\nP80SW=-64\n");
+    EXPECT_EQ(ReadIniInt(u"SET", u"P80SW", 0) & 0xFF, 0xC0);
+}
+
+TEST_F(SettingsFile, WriteKeepsEveryOtherLine) {
+    Write(
+        "; Printer tools\r\n"
+        "[Ports]\r\n"
+        "COM3=/dev/ttyUSB0\r\n"
+        "\r\n"
+        "[set]\r\n"
+        "  blmmax = 100 ; old\r\n"
+        "# kept\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "x=1");
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 250));
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMWITCH", 10));
+    ASSERT_TRUE(WriteIniText(u"QR", u"ECCLevel", u"25%"));
+    EXPECT_EQ(Contents(),
+              "; Printer tools\r\n"
+              "[Ports]\r\n"
+              "COM3=/dev/ttyUSB0\r\n"
+              "\r\n"
+              "[set]\r\n"
+              "blmmax=250\r\n"
+              "# kept\r\n"
+              "BLMWITCH=10\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "x=1\r\n"
+              "[QR]\r\n"
+              "ECCLevel=25%\r\n");
+}
+
+TEST_F(SettingsFile, WriteChangesOnlyTheFirstKeyOfTheFirstSection) {
+    Write("[NET]\nKEY=a\nkey=b\n[net]\nKEY=c\n");
+    ASSERT_TRUE(WriteIniText(u"net", u"Key", u"new"));
+    EXPECT_EQ(Contents(), "[NET]\nKEY=new\nkey=b\n[net]\nKEY=c\n");
+}
+
+TEST_F(SettingsFile, OtherEncodingsAreRewrittenAsUtf8) {
+    Write("[SET]\nBtName=Impress\xE3o\n");
+    ASSERT_TRUE(WriteIniText(u"SET", u"BtPinKey", u"1234"));
+    EXPECT_EQ(Contents(), "[SET]\nBtName=Impress\xC3\xA3o\nBtPinKey=1234\n");
+}
+
+TEST_F(SettingsFile, AddressIsWrittenIntoNetAsDottedText) {
+    ASSERT_TRUE(WriteIniAddress(u"MASK", 0xFFFFFF00));
+    ASSERT_TRUE(WriteIniAddress(u"IPADDR", 0xC0A87B64));
+    EXPECT_EQ(Contents(), "[NET]\nMASK=255.255.255.0\nIPADDR=192.168.123.100\n");
+}
+
+struct RejectedWrite {
+    const char *name;
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+};
+
+class UnstorableWriteTest : public SettingsFile,
+                            public ::testing::WithParamInterface<RejectedWrite> {};
+
+TEST_P(UnstorableWriteTest, FailsAndLeavesTheFileAsItWas) {
+    const std::string before = "[SET]\nBtName=x\n";
+    Write(before);
+    const RejectedWrite &c = GetParam();
+    EXPECT_FALSE(WriteIniText(c.section, c.key, c.value));
+    EXPECT_EQ(Contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnstorableWriteTest,
+    ::testing::Values(RejectedWrite{"LineBreakInValue", u"SET", u"BtName", u"a\nPort Select=0"},
+                      RejectedWrite{"CarriageReturnInValue", u"SET", u"BtName", u"a\rb"},
+                      RejectedWrite{"ZeroInValue", u"SET", u"BtName", std::u16string(u"a\0b", 3)},
+                      RejectedWrite{"EqualsInKey", u"SET", u"Bt=Name", u"a"},
+                      RejectedWrite{"EmptyKey", u"SET", u" ", u"a"},
+                      RejectedWrite{"KeyLooksLikeSection", u"SET", u"[Printer Set]", u"a"},
+                      RejectedWrite{"BracketInSection", u"S]ET", u"BtName", u"a"},
+                      RejectedWrite{"EmptySection", u"", u"BtName", u"a"}),
+    [](const ::testing::TestParamInfo<RejectedWrite> &info) { return info.param.name; });
+
+TEST_F(SettingsFile, WriteIntoMissingFolderFails) {
+    EXPECT_FALSE(WriteIniTextTo(folder.file("missing/Printer.ini"), u"SET", u"A", u"1"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
+TEST_F(SettingsFile, ExplicitPathOperations) {
+    const std::string other = folder.file("Other.ini");
+    ASSERT_TRUE(WriteIniTextTo(other, u"QR", u"Scale", u"3"));
+    ASSERT_TRUE(WriteIniIntTo(other, u"QR", u"Level", -2));
+    EXPECT_EQ(ReadIniTextFrom(other, u"qr", u"scale", u""), u"3");
+    EXPECT_EQ(ReadIniIntFrom(other, u"QR", u"Level", 0), -2);
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+}
+
+// A write that runs out of room (here: the file-size limit, which stops root as well)
+// must leave the old file whole and no temporary file behind.
+TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
+    const std::string before = "[SET]\nBtName=old\n";
+    Write(before);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = WriteIniText(u"SET", u"BtPinKey", std::u16string(10000, u'k'));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Printer.ini"});
+}
+
+TEST_F(SettingsFile, WriteKeepsPermissionsAndSymbolicLinks) {
+    const std::string real = folder.file("real.ini");
+    WriteFile(real, "[SET]\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(real.c_str(), Path().c_str()), 0);
+    ASSERT_TRUE(WriteIniText(u"SET", u"BtName", u"x"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+    EXPECT_EQ(ReadFile(real), "[SET]\nBtName=x\n");
+    struct stat status {};
+    ASSERT_EQ(stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Without the writes being serialised, one thread's change would be lost to the other's.
+TEST_F(SettingsFile, ConcurrentWritesLoseNothing) {
+    constexpr int kRounds = 50;
+    auto writer = [](const char16_t *key) {
+        for (int i = 1; i <= kRounds; ++i) {
+            WriteIniInt(u"SET", key, i);
+        }
+    };
+    std::thread first(writer, u"BLMLCUT");
+    std::thread second(writer, u"BLMPRTCUT");
+    first.join();
+    second.join();
+    EXPECT_EQ(ReadIniInt(u"SET", u"BLMLCUT", 0), kRounds);
+    EXPECT_EQ(ReadIniInt(u"SET", u"BLMPRTCUT", 0), kRounds);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dotted addresses
+
+struct AddressCase {
+    const char *name;
+    std::u16string text;
+    uint32_t expected;
+};
+
+class ParseDottedAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ParseDottedAddressTest, FollowsTheDottedAddressParser) {
+    EXPECT_EQ(ParseDottedAddress(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseDottedAddressTest,
+                         ::testing::Values(AddressCase{"Default", u"192.168.123.100", 0xC0A87B64},
+                                           AddressCase{"Letters", u"letters", 0xFFFFFFFF},
+                                           AddressCase{"AllOnes", u"255.255.255.255", 0xFFFFFFFF},
+                                           AddressCase{"ThreeParts", u"1.2.3", 0x01020003},
+                                           AddressCase{"HexAndShort", u"0x7f.1", 0x7F000001},
+                                           AddressCase{"OctetTooLarge", u"1.2.3.256", 0xFFFFFFFF},
+                                           AddressCase{"Empty", u"", 0xFFFFFFFF},
+                                           AddressCase{"NonLatinText", u"打印机", 0xFFFFFFFF}),
+                         [](const ::testing::TestParamInfo<AddressCase> &info) {
+                             return info.param.name;
+                         });
+
+TEST(FormatDottedAddress, FirstOctetFromTheMostSignificantByte) {
+    EXPECT_EQ(FormatDottedAddress(0xC0A87B64), u"192.168.123.100");
+    EXPECT_EQ(FormatDottedAddress(0), u"0.0.0.0");
+    EXPECT_EQ(FormatDottedAddress(0xFFFFFFFF), u"255.255.255.255");
+}
+
+// ---------------------------------------------------------------------------------------
+// Where the file lives
+
+// Keeps the variables the fallback folder is chosen from, and puts them back.
+class SettingsLocation : public ::testing::Test {
+  protected:
+    SettingsLocation() : configHome_(Get("XDG_CONFIG_HOME")), home_(Get("HOME")) {}
+    ~SettingsLocation() override {
+        Put("XDG_CONFIG_HOME", configHome_);
+        Put("HOME", home_);
+    }
+
+    static std::optional<std::string> Get(const char *name) {
+        const char *value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Put(const char *name, const std::optional<std::string> &value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    TempFolder executable;
+    TempFolder home;
+
+  private:
+    std::optional<std::string> configHome_;
+    std::optional<std::string> home_;
+};
+
+TEST_F(SettingsLocation, WritableExecutableFolderIsUsed) {
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    EXPECT_EQ(FindSettingsFolder(executable.path()), executable.path());
+    EXPECT_TRUE(FolderEntries(executable.path()).empty()) << "the probe must clean up";
+    EXPECT_TRUE(FolderEntries(home.path()).empty());
+}
+
+// Nobody, root included, can create a file in /proc.
+TEST_F(SettingsLocation, UnwritableFolderFallsBackToConfigHome) {
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+    EXPECT_FALSE(IsFolderWritable("/proc"));
+    const std::string chosen = FindSettingsFolder("/proc");
+    EXPECT_EQ(chosen, home.path() + "/config/korvex");
+    SetSettingsFolder(chosen);
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 300));
+    EXPECT_EQ(ReadFile(home.path() + "/config/korvex/Printer.ini"), "[SET]\nBLMMAX=300\n");
+}
+
+TEST_F(SettingsLocation, WithoutConfigHomeTheHomeConfigFolderIsUsed) {
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", home.path().c_str(), 1);
+    const auto readOnly = [&](const std::string &folder) {
+        return folder != executable.path() && IsFolderWritable(folder);
+    };
+    EXPECT_EQ(FindSettingsFolder(executable.path(), readOnly), home.path() + "/.config/korvex");
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "/.config/korvex"));
+}
+
+TEST_F(SettingsLocation, RelativeConfigHomeIsIgnored) {
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    setenv("HOME", home.path().c_str(), 1);
+    const auto readOnly = [&](const std::string &folder) {
+        return folder != executable.path() && IsFolderWritable(folder);
+    };
+    EXPECT_EQ(FindSettingsFolder(executable.path(), readOnly), home.path() + "/.config/korvex");
+}
+
+// When the fallback cannot be made either, the executable's folder still serves reads.
+TEST_F(SettingsLocation, FallbackThatCannotBeMadeKeepsTheExecutableFolder) {
+    const std::string blocker = home.file("file");
+    WriteFile(blocker, "not a folder");
+    setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    EXPECT_EQ(FindSettingsFolder("/proc"), "/proc");
+}
+
+TEST_F(SettingsLocation, FolderIsKeptForTheRun) {
+    SetSettingsFolder(executable.path());
+    EXPECT_EQ(SettingsFolder(), executable.path());
+    EXPECT_EQ(SettingsPath(), executable.path() + "/Printer.ini");
+}
+
+TEST(ExecutableFolder, IsTheFolderOfThisTest) {
+    const std::string folder = ExecutableFolder();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/link_SettingsTest"));
+}
+
+}  // namespace
