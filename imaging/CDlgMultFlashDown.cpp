@@ -1,0 +1,72 @@
+#include "imaging/CDlgMultFlashDown.h"
+
+#include "controls/CXPButton.h"
+#include "controls/MessageBox.h"
+#include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowSupport.h"
+#include "link/StatusText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+struct SlotControls {
+    int labelId;
+    const char16_t *chinese;
+    const char16_t *english;
+    int pathId;
+    int buttonId;
+};
+
+constexpr std::array<SlotControls, kMultiLogoSlots> kSlots = {{
+    {1228, u"第一个图片", u" The First bmp", 1229, 1230},
+    {1233, u"第二个图片", u" The Second bmp", 1231, 1232},
+    {1236, u"第三个图片", u" The Third bmp", 1234, 1235},
+    {1239, u"第四个图片", u" The Fourth bmp", 1237, 1238},
+    {1242, u"第五个图片", u" The Fifth bmp", 1240, 1241},
+    {1245, u"第六个图片", u" The Sixth bmp", 1243, 1244},
+}};
+}  // namespace
+
+CDlgMultFlashDown::CDlgMultFlashDown(QWidget *parent) : KorvexDialog(parent) {
+    setWindowTitle(QStringLiteral("multNvlogoDown"));
+    resize(520, 300);
+
+    for (size_t slot = 0; slot < kSlots.size(); ++slot) {
+        const auto &controls = kSlots[slot];
+        const int top = 15 + 35 * int(slot);
+        auto *label = WithId(new QLabel(PickText(controls.chinese, controls.english), this),
+                             controls.labelId);
+        label->setGeometry(10, top, 110, 24);
+        paths_[slot] = WithId(new QLineEdit(this), controls.pathId);
+        paths_[slot]->setGeometry(125, top, 330, 24);
+        paths_[slot]->setReadOnly(true);
+        auto *choose = WithId(new CXPButton(QStringLiteral("..."), this), controls.buttonId);
+        choose->setGeometry(465, top, 40, 24);
+        connect(choose, &QPushButton::clicked, this, [this, slot] { chooseSlot(int(slot)); });
+    }
+    auto *downloadButton = WithId(new CXPButton(PickText(u"下载", u"DownLoad"), this), 1246);
+    downloadButton->setGeometry(200, 235, 120, 32);
+    connect(downloadButton, &QPushButton::clicked, this, &CDlgMultFlashDown::download);
+}
+
+// Cancelling empties the slot: the only way to clear one.
+void CDlgMultFlashDown::chooseSlot(int slot) {
+    paths_[size_t(slot)]->setText(ChoosePictureFile(this).value_or(QString()));
+}
+
+void CDlgMultFlashDown::download() {
+    CloseNetworkConnection();
+    std::array<std::u16string, kMultiLogoSlots> texts;
+    for (size_t slot = 0; slot < texts.size(); ++slot) {
+        texts[slot] = paths_[slot]->text().toStdU16String();
+    }
+    DownloadMultiLogo(texts, {[](const std::u16string &path) {
+                                  return DecodePicture(QString::fromStdU16String(path));
+                              },
+                              SendBlock, Pause});
+    MessageBox::show(this, QString::fromStdU16String(StatusText()), QString(), QMessageBox::Ok,
+                     QMessageBox::NoIcon);
+    CloseNetworkConnection();
+    Pause(700);
+}

@@ -1,0 +1,193 @@
+#include "imaging/CDlgNvlogo2.h"
+
+#include "controls/CXPButton.h"
+#include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowSupport.h"
+#include "imaging/commands/PictureTexts.h"
+#include "link/StatusText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+const QString kDefaultPicture = QStringLiteral("myTitle/bitmap11.bmp");
+
+// A key-code edit holding no number leaves the key code as it was.
+void ReadNumber(const QLineEdit *edit, int &value) {
+    bool ok = false;
+    const int number = edit->text().trimmed().toInt(&ok);
+    if (ok) {
+        value = number;
+    }
+}
+}  // namespace
+
+CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
+    setWindowTitle(QStringLiteral("New Nvlogo cmd(1d 28)"));
+    resize(600, 400);
+
+    auto *group = WithId(new QGroupBox(QStringLiteral("Visualização de bitmap"), this), 1154);
+    group->setGeometry(10, 10, 400, 330);
+    preview_ = WithId(new PicturePreviewBox(this), 1106);
+    preview_->setGeometry(20, 30, 380, 300);
+
+    auto *choose = WithId(new CXPButton(QStringLiteral("Buscar Logotipo"), this), 1014);
+    choose->setGeometry(430, 20, 150, 30);
+    downloadButton_ = WithId(new CXPButton(QStringLiteral("Carregar  Logotipo"), this), 1015);
+    downloadButton_->setGeometry(430, 60, 150, 30);
+    printButton_ = WithId(new CXPButton(QStringLiteral("Imprimir  Logotipo"), this), 1016);
+    printButton_->setGeometry(430, 100, 150, 30);
+    auto *deleteButton = WithId(new CXPButton(QStringLiteral("Deletar  Logotipo"), this), 1017);
+    deleteButton->setGeometry(430, 140, 150, 30);
+
+    sizeModes_ = new QButtonGroup(this);
+    const struct {
+        int id;
+        const char16_t *caption;
+        SizeMode mode;
+    } radios[] = {{1004, u"Tamanho Original", SizeMode::Normal},
+                  {1005, u"倍宽", SizeMode::DoubleWidth},
+                  {1006, u"倍高", SizeMode::DoubleHeight},
+                  {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
+    for (const auto &radio : radios) {
+        auto *button = WithId(new QRadioButton(QString::fromUtf16(radio.caption), this), radio.id);
+        button->setGeometry(430, 185 + 24 * int(radio.mode), 150, 22);
+        button->setVisible(radio.mode == SizeMode::Normal);
+        sizeModes_->addButton(button, int(radio.mode));
+    }
+    cut_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
+    cut_->setGeometry(430, 215, 150, 22);
+
+    // The key codes are hidden: the window works with 48 48 unless they are changed.
+    auto *kc1Label = new QLabel(QStringLiteral("kc1"), this);
+    kc1Label->setGeometry(430, 250, 30, 22);
+    kc1Label->hide();
+    kc1Edit_ = WithId(new QLineEdit(this), 1217);
+    kc1Edit_->setGeometry(460, 250, 50, 22);
+    kc1Edit_->setValidator(new QIntValidator(kc1Edit_));
+    kc1Edit_->hide();
+    auto *kc2Label = new QLabel(QStringLiteral("kc2"), this);
+    kc2Label->setGeometry(430, 275, 30, 22);
+    kc2Label->hide();
+    kc2Edit_ = WithId(new QLineEdit(this), 1218);
+    kc2Edit_->setGeometry(460, 275, 50, 22);
+    kc2Edit_->setValidator(new QIntValidator(kc2Edit_));
+    kc2Edit_->hide();
+
+    // The data always go row by row; the direction choice changes no command.
+    dataDirections_ = new QButtonGroup(this);
+    auto *rows = WithId(new QRadioButton(QString::fromUtf16(u"横向取数"), this), 32846);
+    rows->setGeometry(520, 250, 80, 22);
+    rows->hide();
+    dataDirections_->addButton(rows, 0);
+    auto *columns = WithId(new QRadioButton(QString::fromUtf16(u"纵向取数"), this), 32847);
+    columns->setGeometry(520, 275, 80, 22);
+    columns->hide();
+    dataDirections_->addButton(columns, 1);
+
+    auto *deleteAllButton = WithId(new CXPButton(QString::fromUtf16(u"清除所有位图"), this), 1227);
+    deleteAllButton->setGeometry(430, 305, 150, 30);
+    deleteAllButton->hide();
+
+    status_ = WithId(new QLineEdit(this), 1107);
+    status_->setGeometry(10, 360, 580, 24);
+
+    connect(choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
+    connect(downloadButton_, &QPushButton::clicked, this, &CDlgNvlogo2::download);
+    connect(printButton_, &QPushButton::clicked, this, &CDlgNvlogo2::print);
+    connect(deleteButton, &QPushButton::clicked, this, &CDlgNvlogo2::deleteOne);
+    connect(deleteAllButton, &QPushButton::clicked, this, &CDlgNvlogo2::deleteAll);
+
+    SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
+    ShowStatusText(status_);
+    CloseNetworkConnection();
+    picturePath_ = kDefaultPicture;
+    LoadPicturePreview(this, preview_, status_, picturePath_, true);
+    writeControls();
+}
+
+void CDlgNvlogo2::writeControls() {
+    kc1Edit_->setText(QString::number(kc1_));
+    kc2Edit_->setText(QString::number(kc2_));
+    sizeModes_->button(int(sizeMode_))->setChecked(true);
+    cut_->setChecked(cutAfterPrint_);
+    dataDirections_->button(dataDirection_)->setChecked(true);
+}
+
+void CDlgNvlogo2::readControls() {
+    ReadNumber(kc1Edit_, kc1_);
+    ReadNumber(kc2Edit_, kc2_);
+    sizeMode_ = SizeMode(sizeModes_->checkedId());
+    cutAfterPrint_ = cut_->isChecked();
+    dataDirection_ = dataDirections_->checkedId();
+}
+
+void CDlgNvlogo2::choosePicture() {
+    auto path = ChoosePictureFile(this, PictureSampleFolder());
+    if (!path) {
+        return;
+    }
+    picturePath_ = *path;
+    LoadPicturePreview(this, preview_, status_, picturePath_, true);
+    update();
+}
+
+void CDlgNvlogo2::download() {
+    readControls();
+    if (!IsKeyCodeAccepted(kc1_)) {
+        ReportInBox(this, kKeyCodeChinese, kKeyCodeEnglish, false);
+        return;
+    }
+    downloadButton_->setEnabled(false);
+    CloseNetworkConnection();
+    if (picturePath_.isEmpty()) {
+        ReportInBox(this, kOpenBitmapChinese, kOpenBitmapEnglish, true);
+    } else if (auto block = NvGraphicsDownloadBlock(PackRowRaster(DecodePicture(picturePath_)),
+                                                    kc1_, kc2_)) {
+        SendBlock(*block);
+        Pause(200);
+        ShowStatusText(status_);
+    } else {
+        ReportInBox(this, kTooLargeChinese, kTooLargeEnglish, true);
+    }
+    CloseNetworkConnection();
+    Pause(700);
+    downloadButton_->setEnabled(true);
+}
+
+void CDlgNvlogo2::print() {
+    printButton_->setEnabled(false);
+    readControls();
+    if (!IsKeyCodeAccepted(kc1_)) {
+        ReportInBox(this, kKeyCodeChinese, kKeyCodeEnglish, false);
+        printButton_->setEnabled(true);
+        return;
+    }
+    SendStoredImagePrint(NvGraphicsPrintBlock(kc1_, kc2_, sizeMode_), cutAfterPrint_);
+    ShowStatusText(status_);
+    Pause(100);
+    printButton_->setEnabled(true);
+}
+
+void CDlgNvlogo2::deleteOne() {
+    readControls();
+    // This report is English whatever the language.
+    SetStatusText(SendBlock(NvGraphicsDeleteBlock(kc1_, kc2_)) ? kClearSuccessEnglish
+                                                               : kClearFailureEnglish);
+    ShowStatusText(status_);
+}
+
+void CDlgNvlogo2::deleteAll() {
+    readControls();
+    if (SendBlock(NvGraphicsDeleteAllBlock())) {
+        SetStatusText(Pick(kClearSuccessChinese, kClearSuccessEnglish));
+    } else {
+        SetStatusText(Pick(kClearFailureChinese, kClearFailureEnglish));
+    }
+    ShowStatusText(status_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "controls/KorvexDialog.h"
+#include "imaging/commands/PictureCommands.h"
+
+#include <QString>
+
+class CXPButton;
+class PicturePreviewBox;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+
+// Logo download and print (dialog 141): a picture stored as the printer's NV logo with
+// FS q, printed with FS p, erased with a blank logo.
+class CLogoDialog : public KorvexDialog {
+    Q_OBJECT
+  public:
+    explicit CLogoDialog(QWidget *parent = nullptr);
+
+  private:
+    void readControls();
+    void choosePicture();
+    void download();
+    void print();
+    void erase();
+    void openMultipleLogos();
+
+    QString picturePath_;
+    SizeMode sizeMode_ = SizeMode::Normal;
+    bool cutAfterPrint_ = true;
+    bool showPath_ = true;
+    int pictureSlot_ = 0;
+
+    PicturePreviewBox *preview_;
+    QButtonGroup *sizeModes_;
+    QButtonGroup *pictureSlots_;
+    QCheckBox *cut_;
+    QCheckBox *showPathBox_;
+    QLineEdit *status_;
+    QLineEdit *pathEdit_;
+    CXPButton *downloadButton_;
+    CXPButton *printButton_;
+};

@@ -1,0 +1,111 @@
+#include "imaging/PicturePreview.h"
+
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
+#include "imaging/commands/PictureTexts.h"
+#include "link/StatusText.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+QString Text(const char16_t *chinese, const char16_t *english) {
+    return QString::fromUtf16(Pick(chinese, english));
+}
+
+Rgb Channels(QRgb colour) {
+    return Rgb{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
+}
+}  // namespace
+
+DecodedPicture DecodePicture(const QString &path) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    // Straight (not premultiplied) channels, so that a transparent pixel keeps its colour.
+    if (image.format() != QImage::Format_ARGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    }
+    DecodedPicture picture(uint32_t(image.width()), uint32_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            picture.Set(uint32_t(x), uint32_t(y), Channels(line[x]));
+        }
+    }
+    return picture;
+}
+
+std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder) {
+    const QString name =
+        FileDialog::getOpenFileName(parent, Text(u"打开文件", u"Open File"), initialFolder,
+                                    QStringLiteral("Bmp Files(*.bmp);;All Files(*.*)"));
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    return QFileInfo(name).absoluteFilePath();
+}
+
+QString PictureSampleFolder() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Logo_Sample");
+}
+
+PicturePreviewBox::PicturePreviewBox(QWidget *parent) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+}
+
+void PicturePreviewBox::setPicture(const QImage &picture) {
+    picture_ = picture;
+    update();
+}
+
+void PicturePreviewBox::clear() {
+    picture_ = QImage();
+    update();
+}
+
+void PicturePreviewBox::paintEvent(QPaintEvent *event) {
+    if (picture_.isNull()) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *statusEdit,
+                        const QString &path, bool withSizeNote) {
+    box->clear();
+    // The preview reads BMP files only, whatever the file's name or content says.
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        MessageBox::show(window, Text(kLoadFailChinese, kLoadFailEnglish), QString(),
+                         QMessageBox::Ok, QMessageBox::Information);
+        return false;
+    }
+    const int w = picture.width();
+    const int h = picture.height();
+    box->setGeometry(box->x(), box->y(), w, h);
+    box->setPicture(picture);
+
+    const qulonglong size = PreviewSizeFigure(uint32_t(w), uint32_t(h));
+    QString line = Text(u"位图: ", u"BMP: ") + path + Text(u"   宽度：%1", u"  Width：%1").arg(w) +
+                   Text(u"   高度：%1", u"  Height：%1").arg(h);
+    if (withSizeNote) {
+        line += Text(u"   大小(bytes)：%1,最大不能超过32K(bytes)",
+                     u"  Size(bytes)：%1,Max size is 32k bytes")
+                    .arg(size);
+    } else {
+        line += Text(u"   大小(bytes)：%1", u"  Size(bytes)：%1").arg(size);
+    }
+    SetStatusText(line.toStdU16String());
+    statusEdit->setText(line);
+    return true;
+}

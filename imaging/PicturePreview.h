@@ -1,0 +1,48 @@
+#pragma once
+
+#include "imaging/commands/OneBitImage.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+// The picture as the conversion reads it: any format Qt's image reader knows, palette
+// entries resolved to their colours, transparency ignored. 0 x 0 when unreadable.
+DecodedPicture DecodePicture(const QString &path);
+
+// The open-file dialog of the picture windows; nothing when the user cancels. Without an
+// initial folder the dialog's own default applies.
+std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder = QString());
+
+// "Logo_Sample" in the folder that holds the executable.
+QString PictureSampleFolder();
+
+// The preview box (static 1106): shows the loaded picture 1 : 1 from its top-left corner,
+// in the picture's own colours.
+class PicturePreviewBox : public QFrame {
+    Q_OBJECT
+  public:
+    explicit PicturePreviewBox(QWidget *parent = nullptr);
+
+    void setPicture(const QImage &picture);
+    void clear();
+    const QImage &picture() const { return picture_; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QImage picture_;
+};
+
+// Loads the preview from a BMP file only, resizes the box to the picture, composes the
+// information line, stores it in StatusText and shows it in statusEdit. A file the
+// preview cannot read shows "Load Bitmap Fail!" and leaves the box empty and the line
+// as it was.
+bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *statusEdit,
+                        const QString &path, bool withSizeNote);
