@@ -23,6 +23,10 @@ struct HexCase {
     std::vector<uint8_t> expected;  // empty: rejected
 };
 
+void PrintTo(const HexCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ParseHexTextTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(ParseHexTextTest, GivesTheBytesOrRejects) {
@@ -68,6 +72,10 @@ struct ViewCase {
     std::string bytes;
     std::u16string expected;
 };
+
+void PrintTo(const ViewCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FormatHexViewTest : public ::testing::TestWithParam<ViewCase> {};
 
@@ -120,6 +128,10 @@ struct EncodeCase {
     std::string expected;
 };
 
+void PrintTo(const EncodeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ToCodePageTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(ToCodePageTest, UsesTheWindowsTableWithoutLookAlikes) {
@@ -144,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Cp936Euro", 936, u"€", "\x80"},
         EncodeCase{"Cp936MiddleDot", 936, u"\u00B7", "\xA1\xA4"},
         EncodeCase{"Cp936NoBestFitForMicro", 936, u"µ", "?"},
-        EncodeCase{"Cp936NoFallbackForKatakanaDot", 936, u"\u30FB", "?"},
+        EncodeCase{"Cp936NoKatakanaMiddleDot", 936, u"\u30FB", "?"},
         EncodeCase{"OneQuestionMarkPerCharacter", 936, u"A😀B", "A?B"},
         EncodeCase{"UnpairedSurrogate", 1252,
                    std::u16string(u"A\xD800"
@@ -159,6 +171,10 @@ struct DecodeCase {
     std::string bytes;
     std::u16string expected;
 };
+
+void PrintTo(const DecodeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FromCodePageTest : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -144,6 +144,10 @@ struct TextCase {
     std::u16string expected;  // the default is u"default"
 };
 
+void PrintTo(const TextCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ReadIniTextTest : public SettingsFile, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(ReadIniTextTest, ReadsAsTheProfileFunctionsDo) {
@@ -201,6 +205,10 @@ struct IntCase {
     int expected;      // the default is 77
 };
 
+void PrintTo(const IntCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ReadIniIntTest : public SettingsFile, public ::testing::WithParamInterface<IntCase> {};
 
 TEST_P(ReadIniIntTest, ReadsSignAndLeadingDigits) {
@@ -226,6 +234,10 @@ struct BufferCase {
     size_t bufferSize;
     std::u16string expected;
 };
+
+void PrintTo(const BufferCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ReadIniTextBufferTest : public SettingsFile,
                               public ::testing::WithParamInterface<BufferCase> {};
@@ -316,6 +328,10 @@ struct RejectedWrite {
     std::u16string key;
     std::u16string value;
 };
+
+void PrintTo(const RejectedWrite &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class UnstorableWriteTest : public SettingsFile,
                             public ::testing::WithParamInterface<RejectedWrite> {};
@@ -409,6 +425,10 @@ struct AddressCase {
     std::u16string text;
     uint32_t expected;
 };
+
+void PrintTo(const AddressCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ParseDottedAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
