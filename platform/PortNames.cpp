@@ -4,11 +4,17 @@
 
 namespace {
 
-// The number after prefix ("COM12" -> 12); none when anything else follows or it is 0.
+// The number after prefix ("COM12" -> 12, "com12" too, as device names know no case);
+// none when anything else follows or it is 0.
 std::optional<int> PortNumber(std::u16string_view name, std::u16string_view prefix) {
-    if (name.size() <= prefix.size() || name.size() > prefix.size() + 3 ||
-        name.substr(0, prefix.size()) != prefix) {
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 3) {
         return std::nullopt;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char16_t c = name[i];
+        if ((c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c) != prefix[i]) {
+            return std::nullopt;
+        }
     }
     int number = 0;
     for (char16_t c : name.substr(prefix.size())) {

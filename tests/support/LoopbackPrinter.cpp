@@ -188,6 +188,12 @@ bool LoopbackPrinter::waitForAllEnded(std::chrono::milliseconds limit) {
     });
 }
 
+bool LoopbackPrinter::waitForEnded(size_t index, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(
+        lock, limit, [&] { return index < connections_.size() && connections_[index].ended; });
+}
+
 void LoopbackPrinter::run() {
     std::vector<char> buffer(256 * 1024);
     for (;;) {

@@ -58,6 +58,7 @@ class LoopbackPrinter {
     bool waitForConnections(size_t count,
                             std::chrono::milliseconds limit = std::chrono::seconds(20));
     bool waitForAllEnded(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitForEnded(size_t index, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   private:
     struct Connection {

@@ -1,0 +1,110 @@
+#include "platform/DeviceFiles.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+// A write to a FIFO whose reader has gone raises SIGPIPE, which would end the program.
+// The signal is held back for the write and a pending one is taken away again, so the
+// write simply fails with EPIPE.
+class SigpipeHeld {
+  public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~SigpipeHeld() {
+        if (!wasPending_) {
+            timespec none{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld &) = delete;
+    SigpipeHeld &operator=(const SigpipeHeld &) = delete;
+
+  private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool wasPending_ = false;
+};
+
+// limitMilliseconds < 0: no limit.
+bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
+               int64_t limitMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    SigpipeHeld held;
+    written = 0;
+    while (written < length) {
+        ssize_t n = write(fd, bytes + written, length - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return false;
+        }
+        int wait = -1;
+        if (limitMilliseconds >= 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                errno = ETIMEDOUT;
+                return false;
+            }
+            wait = static_cast<int>(std::min<int64_t>(left.count(), 1000));
+        }
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, wait) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready.revents & (POLLERR | POLLNVAL)) {
+            errno = (ready.revents & POLLNVAL) ? EBADF : EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int OpenWriteOnlyDevice(const std::string &path) {
+    return open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool WriteAll(int fd, const uint8_t *bytes, size_t length, size_t &written) {
+    return WriteLoop(fd, bytes, length, written, -1);
+}
+
+bool WriteWithin(int fd, const uint8_t *bytes, size_t length, size_t &written,
+                 int64_t limitMilliseconds) {
+    return WriteLoop(fd, bytes, length, written, limitMilliseconds < 0 ? 0 : limitMilliseconds);
+}
+
+bool PurgeDevice(int fd) {
+    return tcflush(fd, TCIOFLUSH) == 0;
+}
+
+void CloseDevice(int &fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}

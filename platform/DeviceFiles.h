@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Plain device files (parallel ports, USB printers, stand-in files and FIFOs) and the
+// writes shared by every device link. Handles are file descriptors; -1 means closed.
+
+// Opens for writing only, without becoming the controlling terminal. The descriptor is
+// non-blocking: writes wait through WriteWithin or WriteAll.
+int OpenWriteOnlyDevice(const std::string &path);
+
+// Writes the whole block, looping over partial writes and waiting while the device is
+// busy. A reader that has gone away is an error (EPIPE), never a signal.
+bool WriteAll(int fd, const uint8_t *bytes, size_t length, size_t &written);
+// The same, but gives up when the block has not gone within limitMilliseconds;
+// written then says how much went.
+bool WriteWithin(int fd, const uint8_t *bytes, size_t length, size_t &written,
+                 int64_t limitMilliseconds);
+
+// Discards pending input and output of a terminal device; false on other files.
+bool PurgeDevice(int fd);
+// Closes the descriptor when it is open and sets it to -1.
+void CloseDevice(int &fd);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Serial ports as the program drives them. Handles are file descriptors; -1 means closed.
+
+// Line settings of an opening. parity: 0 none, 1 odd, 2 even, 3 mark, 4 space; stopBits:
+// 0 one, 1 one and a half, 2 two (Linux has no one and a half: it is taken as two).
+struct SerialLine {
+    uint32_t baudRate = 9600;
+    uint8_t dataBits = 8;
+    uint8_t parity = 0;
+    uint8_t stopBits = 0;
+    bool hardwareFlow = false;  // CTS/RTS
+};
+
+// Opens read-write, exclusive (TIOCEXCL), without becoming the controlling terminal and
+// without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
+// output processing, XON/XOFF off, modem lines ignored, receiver on) with the given
+// speed (any rate, through termios2), framing and hardware flow; raises DTR, and drops
+// RTS unless hardware flow is on. When the framing is one the line cannot take (data
+// bits outside 5-8, an unknown parity or stop code) speed, framing and flow stay as the
+// line had them; the line is still made raw and the opening succeeds. -1 when the device
+// cannot be opened.
+int OpenSerialDevice(const std::string &path, const SerialLine &line);
+
+// Changes only the speed of an open port; every other setting stays. False when the port
+// is closed or refuses it.
+bool SetSerialSpeed(int fd, uint32_t baudRate);
+
+// The main window's flow-control list: 0 "None", 1 "Xon/Xoff", 2 "RTS", 3 "RTS/XonXoff".
+// Sets XON 11 and XOFF 13, raises RTS and switches XON/XOFF flow in both directions on
+// for positions 1 and 3, off otherwise. Hardware flow and everything else stay.
+inline constexpr uint8_t kSerialXonCharacter = 11;
+inline constexpr uint8_t kSerialXoffCharacter = 13;
+bool ApplySerialFlowPosition(int fd, int position);
+
+// Waits until everything written has left the port.
+bool DrainSerial(int fd);
+// Ends the exclusive use and closes; sets fd to -1.
+void CloseSerialDevice(int &fd);

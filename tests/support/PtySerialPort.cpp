@@ -1,0 +1,163 @@
+#include "tests/support/PtySerialPort.h"
+
+#include "link/Conversions.h"
+#include "link/Settings.h"
+
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string &what) {
+    throw std::runtime_error("PtySerialPort: " + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+PtySerialPort::PtySerialPort(const std::u16string &comName) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        Fail("posix_openpt");
+    }
+    char name[128] = {};
+    if (ptsname_r(master_, name, sizeof name) != 0) {
+        Fail("ptsname_r");
+    }
+    path_ = name;
+    holder_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    wake_ = eventfd(0, EFD_CLOEXEC);
+    if (holder_ < 0 || wake_ < 0) {
+        Fail("open " + path_);
+    }
+    if (!WriteIniText(u"Ports", comName, FromUtf8(path_))) {
+        throw std::runtime_error("PtySerialPort: cannot write [Ports] into " + SettingsPath());
+    }
+    reader_ = std::thread([this] { run(); });
+}
+
+PtySerialPort::~PtySerialPort() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) == sizeof one) {
+        reader_.join();
+    } else {
+        reader_.detach();
+    }
+    close(wake_);
+    close(holder_);
+    if (master_ >= 0) {
+        close(master_);
+    }
+}
+
+// The reader owns the master: unplug() only asks it to close it, so that no poll is ever
+// left waiting on a closed descriptor.
+void PtySerialPort::run() {
+    char buffer[64 * 1024];
+    for (;;) {
+        pollfd watched[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
+        if (poll(watched, master_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if (watched[0].revents != 0) {
+            uint64_t count = 0;
+            if (read(wake_, &count, sizeof count) < 0) {
+                return;
+            }
+            std::lock_guard lock(mutex_);
+            if (stop_) {
+                return;
+            }
+            if (unplugging_ && master_ >= 0) {
+                close(master_);
+                master_ = -1;
+                changed_.notify_all();
+            }
+            continue;
+        }
+        if (master_ < 0 || watched[1].revents == 0) {
+            continue;
+        }
+        ssize_t got = read(master_, buffer, sizeof buffer);
+        std::lock_guard lock(mutex_);
+        if (got > 0) {
+            bytes_.append(buffer, static_cast<size_t>(got));
+            changed_.notify_all();
+        }
+    }
+}
+
+std::string PtySerialPort::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+bool PtySerialPort::waitForBytes(size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return bytes_.size() >= count; });
+}
+
+void PtySerialPort::unplug() {
+    std::unique_lock lock(mutex_);
+    unplugging_ = true;
+    uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) {
+        Fail("eventfd");
+    }
+    changed_.wait(lock, [&] { return master_ < 0; });
+}
+
+PtySerialPort::Line PtySerialPort::line() const {
+    termios2 settings{};
+    if (ioctl(holder_, TCGETS2, &settings) != 0) {
+        Fail("TCGETS2");
+    }
+    Line line;
+    line.speed = settings.c_ospeed;
+    switch (settings.c_cflag & CSIZE) {
+        case CS5:
+            line.dataBits = 5;
+            break;
+        case CS6:
+            line.dataBits = 6;
+            break;
+        case CS7:
+            line.dataBits = 7;
+            break;
+        default:
+            line.dataBits = 8;
+            break;
+    }
+    if (settings.c_cflag & PARENB) {
+        bool odd = settings.c_cflag & PARODD;
+        line.parity = (settings.c_cflag & CMSPAR) ? (odd ? 'M' : 'S') : (odd ? 'O' : 'E');
+    }
+    line.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 1;
+    line.hardwareFlow = settings.c_cflag & CRTSCTS;
+    line.xonXoffOut = settings.c_iflag & IXON;
+    line.xonXoffIn = settings.c_iflag & IXOFF;
+    line.xon = settings.c_cc[VSTART];
+    line.xoff = settings.c_cc[VSTOP];
+    line.raw = (settings.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+               (settings.c_oflag & OPOST) == 0 && (settings.c_iflag & (ICRNL | INLCR | IGNCR)) == 0;
+    line.receiverOn = settings.c_cflag & CREAD;
+    line.ignoresModemLines = settings.c_cflag & CLOCAL;
+    int exclusive = 0;
+    if (ioctl(holder_, TIOCGEXCL, &exclusive) != 0) {
+        Fail("TIOCGEXCL");
+    }
+    line.exclusive = exclusive != 0;
+    return line;
+}
