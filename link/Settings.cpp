@@ -124,7 +124,7 @@ std::u16string DecimalText(int value) {
 }
 
 std::string ConfigHome() {
-    // The base folder specification ignores a relative XDG_CONFIG_HOME.
+    // XDG_CONFIG_HOME counts only as an absolute path; a relative one is ignored.
     const char *configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/') {
         return configHome;
