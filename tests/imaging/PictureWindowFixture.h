@@ -93,9 +93,15 @@ class PictureWindowTest : public ::testing::Test {
         EXPECT_NE(control, nullptr) << id;
         return control;
     }
-    static void Click(QWidget *window, int id) { Find<QAbstractButton>(window, id)->click(); }
-    static QString Shown(QWidget *window, int id) { return Find<QLineEdit>(window, id)->text(); }
-
+    static void Click(QWidget *window, int id) {
+        if (auto *button = Find<QAbstractButton>(window, id)) {
+            button->click();
+        }
+    }
+    static QString Shown(QWidget *window, int id) {
+        auto *edit = Find<QLineEdit>(window, id);
+        return edit ? edit->text() : QString();
+    }
     static QString QFileInfoPath(const std::string &path) {
         return QString::fromStdString(path.substr(0, path.rfind('/')));
     }
