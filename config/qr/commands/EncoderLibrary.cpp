@@ -1,0 +1,31 @@
+#include "config/qr/commands/EncoderLibrary.h"
+
+#include "link/Settings.h"
+
+#include <dlfcn.h>
+
+EncoderLibrary::EncoderLibrary(const std::string &name) {
+    if (name.find('/') == std::string::npos) {
+        handle_ = dlopen((ExecutableFolder() + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (handle_ == nullptr) {
+        handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (handle_ != nullptr) {
+        encode_ = reinterpret_cast<EnQrTextFunction>(dlsym(handle_, kEnQrTextName));
+        setConfigFile_ = reinterpret_cast<SetQrConFileFunction>(dlsym(handle_, kSetQrConFileName));
+    }
+}
+
+EncoderLibrary::~EncoderLibrary() {
+    unload();
+}
+
+void EncoderLibrary::unload() {
+    encode_ = nullptr;
+    setConfigFile_ = nullptr;
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The printer's own QR command: the window sends the text and the two settings and the
+// printer draws the code itself.
+
+using QrBlock = std::vector<uint8_t>;
+
+// Error-correction levels in the order of the window's list "7%", "15%", "25%", "30%".
+enum class QrErrorCorrection : uint8_t { Low = 0, Medium = 1, Quartile = 2, High = 3 };
+
+inline constexpr int kQrMinModuleSize = 1;
+inline constexpr int kQrMaxModuleSize = 16;
+// The stored length k = n + 1 travels as two bytes.
+inline constexpr size_t kQrMaxTextBytes = 0xFFFF - 1;
+
+// Appends value as its low byte, then its high byte.
+void AppendLowHigh(QrBlock &block, uint16_t value);
+
+// Reset, line feed and module size: 1B 40 0A 1D 28 6B 30 67 s.
+std::optional<QrBlock> QrModuleSizeBlock(int moduleSize);
+// 1D 28 6B 30 69 e.
+QrBlock QrErrorCorrectionBlock(QrErrorCorrection level);
+// 1D 28 6B 30 80 kL kH, the text bytes and a 00 byte, where k = n + 1.
+std::optional<QrBlock> QrStoreDataBlock(std::string_view textBytes);
+// 1D 28 6B 30 81, then a feed, and with cut a partial cut.
+QrBlock QrPrintSymbolBlock(bool cut);
+
+// The four blocks of one print, each sent on its own. Nothing when the text is empty or
+// too long for the length field, or the module size is out of range.
+std::optional<std::array<QrBlock, 4>> QrPrintBlocks(std::string_view textBytes, int moduleSize,
+                                                    QrErrorCorrection level, bool cut);
