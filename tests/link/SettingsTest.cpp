@@ -543,4 +543,16 @@ TEST(ExecutableFolder, IsTheFolderOfThisTest) {
     EXPECT_TRUE(std::filesystem::exists(folder + "/link_SettingsTest"));
 }
 
+// Runs in a fresh copy of this program, where no folder has been set yet.
+TEST(SettingsFolderDefault, IsTheExecutableFolderUntilSet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool ok = SettingsFolder() == ExecutableFolder() &&
+                            SettingsPath() == ExecutableFolder() + "/Printer.ini";
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
