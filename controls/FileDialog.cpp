@@ -31,8 +31,12 @@ QString FileDialog::getSaveFileName(QWidget *parent, const QString &caption,
     return QFileDialog::getSaveFileName(parent, caption, directory, filter);
 }
 
-void FileDialog::setTestMode(bool on) { testMode = on; }
-void FileDialog::setNextFileName(const QString &name) { nextName = name; }
+void FileDialog::setTestMode(bool on) {
+    testMode = on;
+}
+void FileDialog::setNextFileName(const QString &name) {
+    nextName = name;
+}
 
 QList<FileDialog::Request> FileDialog::takeRequests() {
     QList<Request> taken;

@@ -9,7 +9,7 @@ class QWidget;
 // the name set next is the answer (empty means the user cancelled), and the caption and
 // filter of each request are recorded.
 class FileDialog {
-public:
+  public:
     static QString getOpenFileName(QWidget *parent, const QString &caption,
                                    const QString &directory, const QString &filter);
     static QString getSaveFileName(QWidget *parent, const QString &caption,

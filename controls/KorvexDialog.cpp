@@ -18,4 +18,6 @@ KorvexDialog::KorvexDialog(QWidget *parent) : QDialog(parent) {
     setAutoFillBackground(true);
 }
 
-QColor KorvexDialog::clientColor() { return QColor(239, 247, 255); }
+QColor KorvexDialog::clientColor() {
+    return QColor(239, 247, 255);
+}

@@ -6,7 +6,7 @@
 // drawn transparently on it, edit boxes white.
 class KorvexDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit KorvexDialog(QWidget *parent = nullptr);
 
     static QColor clientColor();

@@ -10,8 +10,8 @@ std::optional<QMessageBox::StandardButton> nextAnswer;
 QStringList shown;
 
 QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons) {
-    for (auto candidate : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
-                           QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Ignore}) {
+    for (auto candidate : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel,
+                           QMessageBox::Retry, QMessageBox::Ignore}) {
         if (buttons.testFlag(candidate)) {
             return candidate;
         }
@@ -35,9 +35,15 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, const QString &tex
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void MessageBox::setTestMode(bool on) { testMode = on; }
-void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) { nextAnswer = answer; }
-QStringList MessageBox::shownTexts() { return shown; }
+void MessageBox::setTestMode(bool on) {
+    testMode = on;
+}
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    nextAnswer = answer;
+}
+QStringList MessageBox::shownTexts() {
+    return shown;
+}
 
 QStringList MessageBox::takeShownTexts() {
     QStringList texts;

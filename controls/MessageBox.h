@@ -9,7 +9,7 @@ class QWidget;
 // Every message box of the program goes through here, so that a test can read what
 // was shown and answer it instead of blocking.
 class MessageBox {
-public:
+  public:
     static QMessageBox::StandardButton show(QWidget *parent, const QString &text,
                                             const QString &title = QString(),
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QDialog>
+
+// Dialog 100: the program's icon, its name and version, and an OK button (id 1).
+class AboutDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit AboutDialog(QWidget *parent = nullptr);
+};

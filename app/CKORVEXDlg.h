@@ -1,0 +1,186 @@
+#pragma once
+
+#include "app/commands/AutoSender.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CDropEdit;
+class CXPButton;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QSocketNotifier;
+class QTabBar;
+class QVBoxLayout;
+class UpDownControl;
+class UsbPrinterWatcher;
+
+// The main window (dialog 102): port and model, the content box and its send panel, the
+// quick tests, the language switch, and the openers of the other windows.
+class CKORVEXDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // Windows built elsewhere are opened through buttons and menu commands of this window
+    // (1030, 32800, 32835, 32841, 32844, 32845 and the network panel's buttons). Register
+    // an opener for a command id before the window is made; it is called with the main
+    // window as parent when the button is clicked or the command chosen.
+    using Opener = std::function<void(QWidget *mainWindow)>;
+    static void RegisterOpener(int commandId, Opener opener);
+    // Extra steps of the closing sequence, run after the links are closed and before the
+    // settings are saved (the network monitor's run flag is cleared this way).
+    static void RegisterClosingStep(std::function<void()> step);
+
+    explicit CKORVEXDlg(QWidget *parent = nullptr);
+    ~CKORVEXDlg() override;
+
+    // Ends the window: the closing sequence, then the dialog's own end.
+    void done(int result) override;
+
+    // The window's state, bound to its controls (ReadControls / WriteControls).
+    struct State {
+        int portChoice = 3;
+        int modelChoice = 2;
+        QString content;  // line breaks as CR LF
+        bool hex = false;
+        QString comName = QStringLiteral("COM1");
+        QString lptName = QStringLiteral("LPT1");
+        std::array<uint32_t, 4> panelIps{};  // 1010 local, 1011 printer, 1012 new, 1013 id
+        int repeatCount = 1;
+        bool autoSend = false;
+        int autoPeriod = 500;
+        bool numbering = false;
+        bool timeStamp = false;
+        QString clockText;
+        QString serialNumber;
+        bool serialPlusOne = true;
+        struct Tab {
+            QString content;
+            bool hex = false;
+        };
+        std::array<Tab, 3> tabs;
+        int tab = 0;
+    };
+    const State &state() const { return state_; }
+    const QString &documentPath() const { return documentPath_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    // Building (CKORVEXDlgLayout.cpp, CKORVEXDlgMenus.cpp).
+    void BuildControls();
+    void BuildMenus();
+    QMenuBar *BuildMenuBar(bool chinese);
+    void ConnectHandlers();
+    void ConnectOpeners();
+    // Opening and closing (CKORVEXDlg.cpp).
+    void OnInitDialog();
+    void RunClosingSequence();
+    void ReadControls();
+    void WriteControls();
+    void ShowStatus(const QString &text);
+    void ShowStatusText();
+    void OnClockTimer();
+    void OnCloseTimer();
+    void ShowAbout();
+    void ShowMenu(QMenuBar *menu);
+    QAction *MenuAction(int commandId) const;
+    // Port and model (CKORVEXDlgPort.cpp).
+    void OnPortRadio(int kind);
+    void OnModelRadio(int choice);
+    void OnSerialPortChanged();
+    void OnParallelPortChanged();
+    void OnSpeedChanged();
+    void OnFlowChanged();
+    void ApplyPortEnables();
+    void StartUsbWatcher();
+    void OnUsbNotice();
+    void OnUsbArrival();
+    void OnUsbRemoval();
+    // Send panel (CKORVEXDlgSend.cpp).
+    void OnPrint();
+    void OnHexSwitch();
+    void OnRepeatStep(int delta);
+    void OnClear();
+    void OnAutoSendSwitch();
+    void OnTabChanged(int index);
+    void ShowEmptyContentMessage();
+    void ShowBadHexMessage();
+    // Text documents (CKORVEXDlgDocument.cpp).
+    void OnNew();
+    void OnOpen();
+    void OnSave();
+    void OnSaveAs();
+    void OnClose();
+    void OnSelectAll();
+    void OnDocumentDropped(const QString &path);
+    bool WriteDocument(const QString &path);
+    // Quick tests (CKORVEXDlgTests.cpp).
+    void OnCutterTest();
+    void OnDrawerTest();
+    void OnSelfTest();
+    void OnFirmwareUpdate();
+    void OnSerialNumber();
+    // Language (CKORVEXDlgLanguage.cpp).
+    void ApplyLanguage(bool chinese);
+
+    template <typename Control>
+    Control *Find(int id) const {
+        return findChild<Control *>(QString::number(id));
+    }
+
+    State state_;
+    QString documentPath_;
+    bool closed_ = false;
+    int recordNumber_ = 0;
+
+    QVBoxLayout *layout_ = nullptr;
+    QWidget *panel_ = nullptr;
+    std::unique_ptr<QMenuBar> chineseMenu_;
+    std::unique_ptr<QMenuBar> englishMenu_;
+    QMenuBar *shownMenu_ = nullptr;
+
+    QButtonGroup *portGroup_ = nullptr;
+    QButtonGroup *modelGroup_ = nullptr;
+    QComboBox *parallelList_ = nullptr;
+    QComboBox *serialList_ = nullptr;
+    QComboBox *speedList_ = nullptr;
+    QComboBox *flowList_ = nullptr;
+    CDropEdit *content_ = nullptr;
+    QLineEdit *status_ = nullptr;
+    QCheckBox *hexBox_ = nullptr;
+    QLineEdit *repeatEdit_ = nullptr;
+    QCheckBox *autoSendBox_ = nullptr;
+    QLineEdit *periodEdit_ = nullptr;
+    QCheckBox *cutBox_ = nullptr;
+    QCheckBox *numberingBox_ = nullptr;
+    QCheckBox *timeStampBox_ = nullptr;
+    QLabel *clockLabel_ = nullptr;
+    QLabel *creditLabel_ = nullptr;
+    QWidget *banner_ = nullptr;
+    QTabBar *tabs_ = nullptr;
+    QLineEdit *serialEdit_ = nullptr;
+    QCheckBox *plusOneBox_ = nullptr;
+    std::array<QLineEdit *, 4> ipFields_{};
+    CXPButton *printButton_ = nullptr;
+
+    QTimer closeTimer_;  // timer 1
+    QTimer clockTimer_;  // timer 2
+    std::unique_ptr<UsbPrinterWatcher> usbWatcher_;
+    QPointer<QSocketNotifier> usbNotifier_;
+    bool cutFlag_ = false;
+    std::unique_ptr<AutoSender> autoSender_;
+};

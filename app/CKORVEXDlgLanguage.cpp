@@ -1,0 +1,26 @@
+// The main window's language switch.
+#include "app/CKORVEXDlg.h"
+
+#include "app/commands/MainTexts.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
+void CKORVEXDlg::ApplyLanguage(bool chinese) {
+    ReadControls();
+    ShowMenu(chinese ? chineseMenu_.get() : englishMenu_.get());
+    for (const LanguageText &entry : kLanguageTexts) {
+        const QString text = QString::fromUtf16(chinese ? entry.chinese : entry.english);
+        QWidget *control = Find<QWidget>(entry.id);
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            button->setText(text);
+        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+            group->setTitle(text);
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
+            label->setText(text);
+        }
+    }
+    state_.content = QString::fromUtf16(chinese ? kWelcomeChinese : kWelcomeEnglish);
+    WriteControls();
+}

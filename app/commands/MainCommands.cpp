@@ -1,0 +1,99 @@
+#include "app/commands/MainCommands.h"
+
+#include "link/Conversions.h"
+
+#include <cstdio>
+
+Bytes CutterTestBlock() {
+    return {kGS, kCutCommand, kFeedAndCutMode, 0x00, kLF, kLF, 0x00};
+}
+
+Bytes CashDrawerBlock() {
+    return {kESC, kDrawerCommand, kDrawerPin2, kDrawerOnTime, kDrawerOffTime, 0x00};
+}
+
+Bytes SelfTestBlock() {
+    return {kUS, kESC, kUS, kVendorSelfTest};
+}
+
+Bytes AutoSendCutBlock(uint8_t cutParameter) {
+    return {kGS, kCutCommand, cutParameter, kLF, kLF};
+}
+
+Bytes RecordNumberBlock(int number) {
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "No.%d\r\n", number);
+    return Bytes(line, line + length);
+}
+
+Bytes TimeStampBlock(const std::u16string &clock) {
+    const std::u16string text = u"\r\n" + clock + u"\r\n";
+    Bytes block;
+    block.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        block.push_back(static_cast<uint8_t>(unit & 0xFF));
+        block.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return block;
+}
+
+std::optional<int> SerialNumberValue(const std::u16string &serial) {
+    if (serial.empty() || serial.size() > kSerialNumberMaxLength ||
+        serial.size() < kSerialNumberDigits) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (size_t i = serial.size() - kSerialNumberDigits; i < serial.size(); ++i) {
+        const char16_t digit = serial[i];
+        if (digit < u'0' || digit > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (digit - u'0');
+    }
+    if (value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Bytes SerialNumberBlock(const std::u16string &serial) {
+    const std::string text = ToCodePage(serial, kAnsiCodePage);
+    Bytes block(std::begin(kSerialNumberHeader), std::end(kSerialNumberHeader));
+    block.push_back(static_cast<uint8_t>(text.size()));
+    block.insert(block.end(), text.begin(), text.end());
+    return block;
+}
+
+std::u16string NextSerialNumber(const std::u16string &serial) {
+    const auto value = SerialNumberValue(serial);
+    if (!value) {
+        return serial;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%05d", *value + 1);
+    std::u16string next = serial.substr(0, serial.size() - kSerialNumberDigits);
+    for (const char *digit = digits; *digit != '\0'; ++digit) {
+        next.push_back(static_cast<char16_t>(*digit));
+    }
+    return next;
+}
+
+bool FlowFlagForPosition(int position) {
+    return position == 2 || position == 3;
+}
+
+uint32_t BaudRateForPosition(int position) {
+    constexpr int count = static_cast<int>(std::size(kBaudRates));
+    if (position < 0 || position >= count) {
+        return kBaudRates[count - 1];
+    }
+    return kBaudRates[position];
+}
+
+std::u16string FormatClockText(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[128];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return std::u16string(text, text + length);
+}
