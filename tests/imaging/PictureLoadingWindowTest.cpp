@@ -1,0 +1,157 @@
+#include "imaging/OpenLogoWindow.h"
+#include "imaging/PicturePreview.h"
+#include "tests/imaging/PictureWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QImageWriter>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class PictureLoading : public PictureWindowTest {
+  protected:
+    std::string SaveImage(const std::string &name, const QImage &image, const char *format) {
+        const std::string path = folder_.file(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+        return path;
+    }
+};
+
+TEST_F(PictureLoading, DecodesABmpPixelForPixel) {
+    const std::string path = WritePicture("p.bmp", Pattern(13, 5));
+    DecodedPicture picture = DecodePicture(QString::fromStdString(path));
+    ASSERT_EQ(picture.width, 13u);
+    ASSERT_EQ(picture.height, 5u);
+    EXPECT_EQ(PackRowRaster(picture).data, PackRowRaster(Pattern(13, 5)).data);
+    const Rgb corner = picture.At(1, 0);
+    EXPECT_EQ((std::array<int, 3>{corner.r, corner.g, corner.b}),
+              (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(PictureLoading, ResolvesPaletteEntriesToTheirColours) {
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 255, 0), qRgb(0, 255, 255)});
+    indexed.setPixel(0, 0, 0);  // yellow: dark
+    indexed.setPixel(1, 0, 1);  // cyan: blank
+    DecodedPicture picture =
+        DecodePicture(QString::fromStdString(SaveImage("pal.bmp", indexed, "BMP")));
+    ASSERT_EQ(picture.width, 2u);
+    EXPECT_EQ(PackRowRaster(picture).data, Hex("80"));
+}
+
+TEST_F(PictureLoading, IgnoresTransparency) {
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));        // transparent black: dark
+    image.setPixel(1, 0, qRgba(255, 255, 255, 0));  // transparent white: blank
+    DecodedPicture picture =
+        DecodePicture(QString::fromStdString(SaveImage("t.png", image, "PNG")));
+    ASSERT_EQ(picture.width, 2u);
+    EXPECT_EQ(PackRowRaster(picture).data, Hex("80"));
+}
+
+TEST_F(PictureLoading, ReadsJpegToo) {
+    if (!QImageWriter::supportedImageFormats().contains("jpeg")) {
+        GTEST_SKIP() << "no JPEG support in this Qt";
+    }
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    DecodedPicture picture =
+        DecodePicture(QString::fromStdString(SaveImage("b.jpg", image, "JPEG")));
+    ASSERT_EQ(picture.width, 16u);
+    EXPECT_EQ(PackRowRaster(picture).data, Block(16, 0xFF));
+}
+
+TEST_F(PictureLoading, UnreadableOrMissingFileIsEmpty) {
+    std::ofstream(folder_.file("junk.bmp")) << "BM not really";
+    for (const std::string &path : {folder_.file("junk.bmp"), folder_.file("missing.bmp")}) {
+        DecodedPicture picture = DecodePicture(QString::fromStdString(path));
+        EXPECT_EQ(picture.width, 0u) << path;
+        EXPECT_EQ(picture.height, 0u) << path;
+        EXPECT_TRUE(picture.pixels.empty()) << path;
+    }
+}
+
+// The preview box keeps its top-left corner, takes the picture's size and shows the
+// picture 1 : 1 in its own colours from that corner.
+TEST_F(PictureLoading, PreviewIsPaintedOneToOneFromTheTopLeftCorner) {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(2, 1, qRgb(0, 255, 0));
+    const std::string path = SaveImage("c.bmp", image, "BMP");
+    QDialog window;
+    auto *box = new PicturePreviewBox(&window);
+    box->setGeometry(17, 23, 200, 100);
+    auto *status = new QLineEdit(&window);
+    ASSERT_TRUE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), false));
+    EXPECT_EQ(box->geometry(), QRect(17, 23, 3, 2));
+    const QImage shown = box->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(3, 2));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(2, 1), qRgb(0, 255, 0));
+}
+
+// A failed preview releases the earlier picture but keeps the information line.
+TEST_F(PictureLoading, FailedPreviewEmptiesTheBoxAndKeepsTheLine) {
+    const std::string good = WritePicture("good.bmp", Pattern(4, 4));
+    const std::string png = WritePicture("other.png", Pattern(4, 4), "PNG");
+    const std::string disguised = folder_.file("disguised.bmp");
+    std::filesystem::copy_file(png, disguised);
+    QDialog window;
+    auto *box = new PicturePreviewBox(&window);
+    auto *status = new QLineEdit(&window);
+    ASSERT_TRUE(LoadPicturePreview(&window, box, status, QString::fromStdString(good), true));
+    const QString line = status->text();
+    const std::u16string statusText = StatusText();
+    for (const std::string &path : {png, disguised}) {
+        EXPECT_FALSE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), true));
+        EXPECT_TRUE(box->picture().isNull());
+        EXPECT_EQ(status->text(), line);
+        EXPECT_EQ(StatusText(), statusText);
+    }
+    IsChinese = true;
+    LoadPicturePreview(&window, box, status, QString::fromStdString(png), true);
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList({"Load Bitmap Fail!", "Load Bitmap Fail!",
+                                                         QString::fromUtf16(u"加载位图失败")}));
+}
+
+TEST_F(PictureLoading, SizeFigureOf200By16Is600) {
+    const std::string path = WritePicture("wide.bmp", DecodedPicture(200, 16));
+    QDialog window;
+    auto *box = new PicturePreviewBox(&window);
+    auto *status = new QLineEdit(&window);
+    ASSERT_TRUE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), false));
+    EXPECT_TRUE(status->text().endsWith(QString::fromUtf16(u"  Size(bytes)：600")))
+        << status->text().toStdString();
+}
+
+TEST_F(PictureLoading, SampleFolderIsBesideTheExecutable) {
+    EXPECT_EQ(PictureSampleFolder(), QCoreApplication::applicationDirPath() + "/Logo_Sample");
+}
+
+TEST_F(PictureLoading, ChosenFileComesBackAsAFullPath) {
+    WritePicture("rel.bmp", Pattern(1, 1));
+    FileDialog::setNextFileName("rel.bmp");  // relative to the working directory
+    auto chosen = ChoosePictureFile(nullptr, "/somewhere");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QString::fromStdString(folder_.file("rel.bmp")));
+    EXPECT_EQ(FileDialog::takeRequests()[0].directory, "/somewhere");
+    FileDialog::setNextFileName(QString());
+    EXPECT_FALSE(ChoosePictureFile(nullptr));
+}
+
+TEST_F(PictureLoading, OpenLogoWindowRecordForgetsAClosedWindow) {
+    EXPECT_EQ(OpenLogoWindow(), nullptr);
+    {
+        QDialog window;
+        SetOpenLogoWindow(&window);
+        EXPECT_EQ(OpenLogoWindow(), &window);
+    }
+    EXPECT_EQ(OpenLogoWindow(), nullptr);
+}
+
+}  // namespace
