@@ -1,0 +1,43 @@
+#include "imaging/commands/OneBitImage.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The widest receipt (576 dots) and a long picture; a mix of dark and blank pixels so
+// that neither branch of the dark rule is free.
+const DecodedPicture &ReceiptPicture() {
+    static const DecodedPicture picture = [] {
+        DecodedPicture p(576, 4096);
+        for (uint32_t y = 0; y < p.height; ++y) {
+            for (uint32_t x = 0; x < p.width; ++x) {
+                const uint8_t level = uint8_t((x * 7 + y * 13) & 0xFF);
+                p.Set(x, y, Rgb{level, uint8_t(255 - level), uint8_t(level ^ 0x5A)});
+            }
+        }
+        return p;
+    }();
+    return picture;
+}
+
+template <OneBitImage (*Pack)(const DecodedPicture &)>
+void BM_Pack(benchmark::State &state) {
+    const DecodedPicture &picture = ReceiptPicture();
+    for (auto _ : state) {
+        OneBitImage image = Pack(picture);
+        benchmark::DoNotOptimize(image.data.data());
+        benchmark::ClobberMemory();
+    }
+    const double pixels = double(picture.width) * picture.height;
+    state.counters["pixels/s"] =
+        benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster)
+    ->Name("PackRowRaster/576x4096")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands)
+    ->Name("PackColumnBands/576x4096")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
