@@ -7,9 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace {
-
-bool FramingFlags(const SerialLine &line, tcflag_t &flags) {
+bool SerialFramingFlags(const SerialLine &line, uint32_t &flags) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if (line.dataBits < 5 || line.dataBits > 8 || line.parity > 4 || line.stopBits > 2) {
         return false;
@@ -40,6 +38,8 @@ bool FramingFlags(const SerialLine &line, tcflag_t &flags) {
     return true;
 }
 
+namespace {
+
 void SetSpeed(termios2 &settings, uint32_t baudRate) {
     settings.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
     settings.c_cflag |= BOTHER;
@@ -69,8 +69,8 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line) {
     if (ioctl(fd, TCGETS2, &settings) != 0) {
         return fd;
     }
-    tcflag_t framing = 0;
-    const bool valid = FramingFlags(line, framing);
+    uint32_t framing = 0;
+    const bool valid = SerialFramingFlags(line, framing);
     settings.c_iflag = 0;
     settings.c_oflag = 0;
     settings.c_lflag = 0;

@@ -15,6 +15,10 @@ struct SerialLine {
     bool hardwareFlow = false;  // CTS/RTS
 };
 
+// The termios2 control flags (c_cflag) for a line's framing and hardware flow, without
+// speed, receiver and modem-line bits; false when the line cannot take that framing.
+bool SerialFramingFlags(const SerialLine &line, uint32_t &flags);
+
 // Opens read-write, exclusive (TIOCEXCL), without becoming the controlling terminal and
 // without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
 // output processing, XON/XOFF off, modem lines ignored, receiver on) with the given

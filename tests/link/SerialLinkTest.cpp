@@ -1,0 +1,214 @@
+// The serial link on a pseudo-terminal: the line the opening leaves, the operations the
+// main window applies to an open port, and a failed write.
+#include "link/Link.h"
+#include "link/StatusText.h"
+#include "platform/SerialDevice.h"
+#include "tests/support/FreshLink.h"
+#include "tests/support/PtySerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+bool Send(const std::string &block) {
+    return SendToPrinter(reinterpret_cast<const uint8_t *>(block.data()),
+                         static_cast<int32_t>(block.size()));
+}
+
+class SerialLinkTest : public ::testing::Test {
+  protected:
+    SerialLinkTest() {
+        Link().portKind = PortKind::COM;
+        Link().comName = u"COM3";
+    }
+    FreshLink link_;
+    PtySerialPort port_{u"COM3"};
+};
+
+TEST_F(SerialLinkTest, DefaultOpeningIsRaw8N1At9600WithoutFlowControl) {
+    ASSERT_TRUE(OpenPrinterPort());
+    PtySerialPort::Line line = port_.line();
+    EXPECT_EQ(line.speed, 9600u);
+    EXPECT_EQ(line.dataBits, 8);
+    EXPECT_EQ(line.parity, 'N');
+    EXPECT_EQ(line.stopBits, 1);
+    EXPECT_FALSE(line.hardwareFlow);
+    EXPECT_FALSE(line.xonXoffOut);
+    EXPECT_FALSE(line.xonXoffIn);
+    EXPECT_TRUE(line.raw);
+    EXPECT_TRUE(line.receiverOn);
+    EXPECT_TRUE(line.ignoresModemLines);
+    EXPECT_TRUE(line.exclusive);
+}
+
+TEST_F(SerialLinkTest, FlowFlagSwitchesHardwareFlowOn) {
+    Link().flowControl = true;
+    ASSERT_TRUE(OpenPrinterPort());
+    EXPECT_TRUE(port_.line().hardwareFlow);
+    EXPECT_FALSE(port_.line().xonXoffOut);
+}
+
+TEST_F(SerialLinkTest, ClosingEndsTheExclusiveUseSoTheNextSendOpensAgain) {
+    ASSERT_TRUE(Send("one"));
+    CloseAllPorts();
+    EXPECT_EQ(Link().serialHandle, kInvalidHandle);
+    EXPECT_FALSE(port_.line().exclusive);
+    ASSERT_TRUE(Send("two"));
+    ASSERT_TRUE(port_.waitForBytes(6));
+    EXPECT_EQ(port_.bytes(), "onetwo");
+}
+
+TEST_F(SerialLinkTest, FailedWriteClosesTheHandleAndTheNextSendReopens) {
+    ASSERT_TRUE(Send("before"));
+    ASSERT_TRUE(port_.waitForBytes(6));
+    port_.unplug();
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"COM3 send data failed!");
+    EXPECT_EQ(Link().serialHandle, kInvalidHandle);
+    EXPECT_EQ(Link().totalSent, 6);
+
+    PtySerialPort pluggedAgain(u"COM3");
+    ASSERT_TRUE(Send("after"));
+    ASSERT_TRUE(pluggedAgain.waitForBytes(5));
+    EXPECT_EQ(pluggedAgain.bytes(), "after");
+}
+
+TEST_F(SerialLinkTest, FailedWriteInChinese) {
+    ASSERT_TRUE(OpenPrinterPort());
+    port_.unplug();
+    IsChinese = true;
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"COM3发送数据失败！");
+}
+
+TEST_F(SerialLinkTest, SpeedChangeOnTheOpenPortKeepsTheRest) {
+    Link().stopBits = StopBits::Two;
+    Link().flowControl = true;
+    ASSERT_TRUE(OpenPrinterPort());
+    ASSERT_TRUE(ApplySerialFlowPosition(Link().serialHandle, 1));
+    ASSERT_TRUE(SetSerialSpeed(Link().serialHandle, 128000));
+    PtySerialPort::Line line = port_.line();
+    EXPECT_EQ(line.speed, 128000u);
+    EXPECT_EQ(line.stopBits, 2);
+    EXPECT_TRUE(line.hardwareFlow);
+    EXPECT_TRUE(line.xonXoffOut);
+    EXPECT_TRUE(line.raw);
+}
+
+TEST_F(SerialLinkTest, SpeedChangeWithThePortClosedFails) {
+    EXPECT_FALSE(SetSerialSpeed(kInvalidHandle, 115200));
+    EXPECT_FALSE(ApplySerialFlowPosition(kInvalidHandle, 1));
+}
+
+TEST_F(SerialLinkTest, UnusableDataBitsLeaveTheLineAsItWasAndStillOpen) {
+    const PtySerialPort::Line before = port_.line();
+    Link().dataBits = 4;
+    Link().baudRate = 128000;
+    Link().stopBits = StopBits::Two;
+    Link().flowControl = true;
+    ASSERT_TRUE(Send("ok"));
+    PtySerialPort::Line line = port_.line();
+    EXPECT_EQ(line.speed, before.speed);
+    EXPECT_EQ(line.stopBits, before.stopBits);
+    EXPECT_EQ(line.hardwareFlow, before.hardwareFlow);
+    EXPECT_TRUE(line.raw);
+    ASSERT_TRUE(port_.waitForBytes(2));
+}
+
+TEST_F(SerialLinkTest, UnmappedNameIsInvalid) {
+    Link().comName = u"COM200";
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"COM200 is invalid,Please re-select the serial port!");
+    IsChinese = true;
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"COM200无效,请重新选择COM口!");
+}
+
+struct SpeedCase {
+    uint32_t baudRate;
+};
+void PrintTo(const SpeedCase &c, std::ostream *out) {
+    *out << c.baudRate;
+}
+
+class SerialSpeedTest : public SerialLinkTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SerialSpeedTest, OpeningSetsTheSpeed) {
+    Link().baudRate = GetParam().baudRate;
+    ASSERT_TRUE(OpenPrinterPort());
+    EXPECT_EQ(port_.line().speed, GetParam().baudRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SerialSpeedTest,
+                         ::testing::Values(SpeedCase{1200}, SpeedCase{9600}, SpeedCase{115200},
+                                           SpeedCase{128000}),
+                         [](const auto &info) { return std::to_string(info.param.baudRate); });
+
+// A pseudo-terminal always keeps 8 data bits without parity; those are checked on the
+// flags the opening asks for (SerialDeviceTest). What the terminal keeps is checked here.
+struct StopBitsCase {
+    const char *name;
+    StopBits stopBits;
+    int expected;
+};
+void PrintTo(const StopBitsCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class SerialStopBitsTest : public SerialLinkTest,
+                           public ::testing::WithParamInterface<StopBitsCase> {};
+
+TEST_P(SerialStopBitsTest, OpeningSetsTheStopBits) {
+    Link().dataBits = 7;
+    Link().parity = Parity::Mark;
+    Link().stopBits = GetParam().stopBits;
+    ASSERT_TRUE(OpenPrinterPort());
+    EXPECT_EQ(port_.line().stopBits, GetParam().expected);
+    EXPECT_TRUE(port_.line().raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(StopBits, SerialStopBitsTest,
+                         ::testing::Values(StopBitsCase{"One", StopBits::One, 1},
+                                           StopBitsCase{"OneAndAHalfIsTwo", StopBits::OneAndHalf,
+                                                        2},
+                                           StopBitsCase{"Two", StopBits::Two, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct FlowCase {
+    const char *name;
+    int position;
+    bool xonXoff;
+};
+void PrintTo(const FlowCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class SerialFlowTest : public SerialLinkTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(SerialFlowTest, FlowPositionSetsXonXoffAndKeepsTheRest) {
+    Link().baudRate = 19200;
+    Link().flowControl = true;
+    ASSERT_TRUE(OpenPrinterPort());
+    // Start from the other state, so that the position has something to change.
+    ASSERT_TRUE(ApplySerialFlowPosition(Link().serialHandle, GetParam().xonXoff ? 0 : 1));
+    ASSERT_TRUE(ApplySerialFlowPosition(Link().serialHandle, GetParam().position));
+    PtySerialPort::Line line = port_.line();
+    EXPECT_EQ(line.xonXoffOut, GetParam().xonXoff);
+    EXPECT_EQ(line.xonXoffIn, GetParam().xonXoff);
+    EXPECT_EQ(line.xon, 11);
+    EXPECT_EQ(line.xoff, 13);
+    EXPECT_EQ(line.speed, 19200u);
+    EXPECT_TRUE(line.hardwareFlow);
+    EXPECT_EQ(line.dataBits, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SerialFlowTest,
+                         ::testing::Values(FlowCase{"None", 0, false}, FlowCase{"XonXoff", 1, true},
+                                           FlowCase{"Rts", 2, false},
+                                           FlowCase{"RtsXonXoff", 3, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
