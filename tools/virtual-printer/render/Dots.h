@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vprinter {
+
+// A one-bit picture of printed dots: rows of packed bits, most significant bit first,
+// each row padded to whole 32-bit words so that it can be handed to a picture writer
+// as it is.
+class Dots {
+  public:
+    Dots() = default;
+    Dots(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int stride() const { return stride_; }
+    const uint8_t *row(int y) const { return bits_.data() + static_cast<size_t>(y) * stride_; }
+    const std::vector<uint8_t> &bits() const { return bits_; }
+    uint8_t *data() { return bits_.data(); }
+    size_t capacityBytes() const { return bits_.capacity(); }
+
+    bool Get(int x, int y) const;
+    // Coordinates outside the picture are ignored, so callers can clip by drawing.
+    void Set(int x, int y);
+    void FillRect(int x, int y, int w, int h);
+    // Adds rows of white at the bottom. Storage grows by doubling, but never beyond
+    // the row limit when one is set, so a bounded page holds no slack past its bound.
+    void Grow(int rows);
+    void LimitRows(int rows) { rowLimit_ = rows; }
+    // Keeps the width, drops every row.
+    void Clear();
+    bool AnyDot() const;
+    // ORs source in with its top-left dot at (x, y); each source dot becomes a
+    // scaleX x scaleY block.
+    void Draw(const Dots &source, int x, int y, int scaleX = 1, int scaleY = 1);
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    int rowLimit_ = 0;
+    std::vector<uint8_t> bits_;
+};
+
+}  // namespace vprinter

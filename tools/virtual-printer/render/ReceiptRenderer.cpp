@@ -1,0 +1,462 @@
+#include "tools/virtual-printer/render/ReceiptRenderer.h"
+
+#include "tools/virtual-printer/render/Barcodes.h"
+#include "tools/virtual-printer/render/QrSymbol.h"
+#include "tools/virtual-printer/render/SelfTestPage.h"
+
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+namespace vprinter {
+
+namespace {
+
+constexpr int kMaxSizeMultiplier = 8;
+constexpr int kMaxPictureScale = 8;
+constexpr int kMaxModuleWidth = 6;
+constexpr int kMaxBarHeight = 255;
+constexpr int kMaxQrModule = 16;
+// A page must hold the tallest thing printed in one piece: a QR symbol of version 40 at
+// the largest module size.
+constexpr int kMinPageDots = 177 * kMaxQrModule;
+
+std::string ReceiptName(int number, const char *extension) {
+    char name[48];
+    std::snprintf(name, sizeof name, "receipt-%03d.%s", number, extension);
+    return name;
+}
+
+int HighestReceiptNumber(const std::filesystem::path &folder) {
+    static const std::regex kName("receipt-([0-9]+)\\.(png|txt)");
+    int highest = 0;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, ignored)) {
+        std::smatch match;
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, match, kName) && match[1].length() < 9) {
+            highest = std::max(highest, std::stoi(match[1].str()));
+        }
+    }
+    return highest;
+}
+
+// Writes through a temporary name, so that a file under the final name is always whole.
+bool WriteWhole(const std::filesystem::path &path, const auto &write, std::string &error) {
+    std::filesystem::path partial = path;
+    partial += ".part";
+    if (!write(partial)) {
+        error = "cannot write " + partial.string();
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::rename(partial, path, failure);
+    if (failure) {
+        error = "cannot rename " + partial.string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ReceiptRenderer> ReceiptRenderer::Create(RendererOptions options,
+                                                         std::string &error) {
+    if (options.outDir.empty()) {
+        error = "no folder for the receipts given";
+        return nullptr;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(options.outDir, failure);
+    if (failure) {
+        error = "cannot create the receipt folder " + options.outDir + ": " + failure.message();
+        return nullptr;
+    }
+    std::unique_ptr<Glyphs> glyphs =
+        Glyphs::Load(options.cjkFontFiles, options.latinFontFiles, error);
+    if (!glyphs) {
+        return nullptr;
+    }
+    const int first = HighestReceiptNumber(options.outDir) + 1;
+    return std::unique_ptr<ReceiptRenderer>(
+        new ReceiptRenderer(std::move(options), std::move(glyphs), first));
+}
+
+ReceiptRenderer::ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs,
+                                 int firstNumber)
+    : options_(std::move(options)),
+      glyphs_(std::move(glyphs)),
+      paperDots_(std::clamp(options_.paperDots, kMinPaperDots, kMaxPaperDots)),
+      nextNumber_(firstNumber) {
+    options_.maxPageDots = std::max(options_.maxPageDots, kMinPageDots);
+    StartPage();
+}
+
+ReceiptRenderer::~ReceiptRenderer() {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    FinishReceipt();
+}
+
+void ReceiptRenderer::Report(const std::string &message) const {
+    if (options_.report) {
+        options_.report(message);
+    } else {
+        std::cerr << "virtual printer paper: " << message << '\n';
+    }
+}
+
+void ReceiptRenderer::StartPage() {
+    page_ = Dots(paperDots_, 0);
+    page_.LimitRows(options_.maxPageDots);
+    transcript_.clear();
+}
+
+void ReceiptRenderer::PrintText(std::u16string_view text, const TextStyle &style) {
+    const std::lock_guard lock(mutex_);
+    AddText(text, style);
+}
+
+std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view text,
+                                                            const TextStyle &style) {
+    TextStyle s = style;
+    s.widthMultiplier = std::clamp(s.widthMultiplier, 1, kMaxSizeMultiplier);
+    s.heightMultiplier = std::clamp(s.heightMultiplier, 1, kMaxSizeMultiplier);
+    const QList<uint> characters =
+        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+    std::vector<Cell> cells;
+    for (const uint c : characters) {
+        // Control characters are the interpreter's; none of them puts ink on paper.
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            continue;
+        }
+        const Dots &glyph = glyphs_->Cell(c, s.fontB);
+        cells.push_back(
+            Cell{c, s, glyph.width() * s.widthMultiplier, glyph.height() * s.heightMultiplier});
+    }
+    return cells;
+}
+
+void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) {
+    for (const Cell &cell : CellsOf(text, style)) {
+        // A character that does not fit goes to the next line, as on the printer.
+        if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
+            PrintPendingLine(kLineSpacingDots);
+        }
+        pending_.push_back(cell);
+        pendingWidth_ += cell.width;
+    }
+}
+
+void ReceiptRenderer::LineFeed() {
+    const std::lock_guard lock(mutex_);
+    PrintPendingLine(kLineSpacingDots);
+}
+
+void ReceiptRenderer::FeedDots(int dots) {
+    const std::lock_guard lock(mutex_);
+    dots = std::max(dots, 0);
+    if (!pending_.empty()) {
+        PrintPendingLine(dots);
+        return;
+    }
+    TakeRows(dots);
+}
+
+void ReceiptRenderer::FlushPendingLine() {
+    if (!pending_.empty()) {
+        PrintPendingLine(kLineSpacingDots);
+    }
+}
+
+void ReceiptRenderer::PrintPendingLine(int feedDots) {
+    // The alignment in force when the line began is the line's (ESC a acts at the start
+    // of a line).
+    const Align align = pending_.empty() ? Align::Left : pending_.front().style.align;
+    const std::vector<Cell> cells = std::move(pending_);
+    const int width = pendingWidth_;
+    pending_.clear();
+    pendingWidth_ = 0;
+    PrintCells(cells, AlignedX(width, align), feedDots);
+}
+
+void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {
+    int lineHeight = 0;
+    for (const Cell &cell : cells) {
+        lineHeight = std::max(lineHeight, cell.height);
+    }
+    const int top = TakeRows(std::max(feedDots, lineHeight));
+    QString text;
+    for (const Cell &cell : cells) {
+        const TextStyle &s = cell.style;
+        const Dots &glyph = glyphs_->Cell(cell.character, s.fontB);
+        // Characters of different heights stand on one base line.
+        const int y = top + lineHeight - cell.height;
+        page_.Draw(glyph, x, y, s.widthMultiplier, s.heightMultiplier);
+        if (s.emphasized) {
+            // Emphasis prints every dot twice, the second time one dot further right.
+            page_.Draw(glyph, x + 1, y, s.widthMultiplier, s.heightMultiplier);
+        }
+        if (s.underline) {
+            page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
+        }
+        x += cell.width;
+        const char32_t c = cell.character;
+        text += QString::fromUcs4(&c, 1);
+    }
+    transcript_ += text.toStdString();
+    transcript_ += '\n';
+}
+
+int ReceiptRenderer::AlignedX(int width, Align align) const {
+    switch (align) {
+        case Align::Center:
+            return std::max((paperDots_ - width) / 2, 0);
+        case Align::Right:
+            return std::max(paperDots_ - width, 0);
+        case Align::Left:
+            break;
+    }
+    return 0;
+}
+
+int ReceiptRenderer::TakeRows(int rows) {
+    if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
+        Report(ReceiptName(nextNumber_, "png") + " reached " +
+               std::to_string(options_.maxPageDots) + " dots; the receipt goes on in the next");
+        FinishReceipt();
+    }
+    const int top = page_.height();
+    page_.Grow(rows);
+    peakPageBytes_ = std::max(peakPageBytes_, page_.capacityBytes());
+    return top;
+}
+
+void ReceiptRenderer::SetPrintWidth(int dots) {
+    const std::lock_guard lock(mutex_);
+    const int width = std::clamp(dots, kMinPaperDots, kMaxPaperDots);
+    if (width != dots) {
+        Report("print width " + std::to_string(dots) + " dots taken as " + std::to_string(width));
+    }
+    if (width == paperDots_) {
+        return;
+    }
+    // Paper of another width is another roll: what was printed on the old one ends there.
+    FlushPendingLine();
+    FinishReceipt();
+    paperDots_ = width;
+    StartPage();
+}
+
+void ReceiptRenderer::PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
+                                  int scaleX, int scaleY, Align align) {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    if (widthDots <= 0 || heightDots <= 0) {
+        return;
+    }
+    scaleX = std::clamp(scaleX, 1, kMaxPictureScale);
+    scaleY = std::clamp(scaleY, 1, kMaxPictureScale);
+    const size_t bytesPerRow = (static_cast<size_t>(widthDots) + 7) / 8;
+    int height = heightDots;
+    if (rows.size() < bytesPerRow * static_cast<size_t>(heightDots)) {
+        height = static_cast<int>(rows.size() / bytesPerRow);
+        Report("picture of " + std::to_string(heightDots) + " rows came with data for " +
+               std::to_string(height));
+    }
+    const int printedWidth = widthDots * scaleX;
+    if (printedWidth > paperDots_) {
+        Report("picture " + std::to_string(printedWidth) + " dots wide cut to the paper's " +
+               std::to_string(paperDots_));
+    }
+    const int left = AlignedX(printedWidth, align);
+    for (int y = 0; y < height; ++y) {
+        const int top = TakeRows(scaleY);
+        const uint8_t *row = rows.data() + bytesPerRow * static_cast<size_t>(y);
+        for (size_t i = 0; i < bytesPerRow; ++i) {
+            if (row[i] == 0) {
+                continue;
+            }
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = static_cast<int>(i) * 8 + bit;
+                if (x < widthDots && (row[i] & (0x80 >> bit)) != 0) {
+                    page_.FillRect(left + x * scaleX, top, scaleX, scaleY);
+                }
+            }
+        }
+    }
+}
+
+void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth,
+                                   int hri, Align align) {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    const BarcodeEncoding symbol = EncodeBarcode(type, data);
+    if (!symbol.printable) {
+        Report("bar code not printed: " + symbol.refusal);
+        return;
+    }
+    const int module = std::clamp(moduleWidth, 1, kMaxModuleWidth);
+    const int height = std::clamp(heightDots, 1, kMaxBarHeight);
+    const int width = static_cast<int>(symbol.modules.dark.size()) * module;
+    if (width > paperDots_) {
+        Report("bar code not printed: " + std::to_string(width) + " dots wide, the paper " +
+               std::to_string(paperDots_));
+        return;
+    }
+    const int left = AlignedX(width, align);
+    TextStyle hriStyle;
+    const std::vector<Cell> hriCells =
+        CellsOf(QString::fromStdString(symbol.modules.hri).toStdU16String(), hriStyle);
+    int hriWidth = 0;
+    for (const Cell &cell : hriCells) {
+        hriWidth += cell.width;
+    }
+    const int hriLeft = std::max(left + (width - hriWidth) / 2, 0);
+    if (hri == 1 || hri == 3) {
+        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+    }
+    const int top = TakeRows(height);
+    for (size_t i = 0; i < symbol.modules.dark.size(); ++i) {
+        if (symbol.modules.dark[i]) {
+            page_.FillRect(left + static_cast<int>(i) * module, top, module, height);
+        }
+    }
+    if (hri == 2 || hri == 3) {
+        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+    }
+}
+
+void ReceiptRenderer::PrintQr(std::string_view data, int moduleSize, char ecc, Align align) {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    const QrEncoding symbol = EncodeQr(data, ecc);
+    if (!symbol.printable) {
+        Report("QR code not printed: " + symbol.refusal);
+        return;
+    }
+    const int module = std::clamp(moduleSize, 1, kMaxQrModule);
+    const int modules = symbol.modules.width;
+    const int size = modules * module;
+    if (size > paperDots_) {
+        Report("QR code not printed: " + std::to_string(size) + " dots wide, the paper " +
+               std::to_string(paperDots_));
+        return;
+    }
+    const int left = AlignedX(size, align);
+    const int top = TakeRows(size);
+    for (int y = 0; y < modules; ++y) {
+        for (int x = 0; x < modules; ++x) {
+            if (symbol.modules.dark[static_cast<size_t>(y) * modules + x]) {
+                page_.FillRect(left + x * module, top + y * module, module, module);
+            }
+        }
+    }
+}
+
+void ReceiptRenderer::PrintSelfTest(const PrinterState &state) {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    TextStyle title;
+    title.align = Align::Center;
+    title.emphasized = true;
+    title.widthMultiplier = 2;
+    title.heightMultiplier = 2;
+    AddText(u"SELF-TEST", title);
+    PrintPendingLine(kLineSpacingDots);
+    PrintPendingLine(kLineSpacingDots);
+    const TextStyle plain;
+    for (const std::string &line : SelfTestLines(state)) {
+        AddText(QString::fromStdString(line).toStdU16String(), plain);
+        PrintPendingLine(kLineSpacingDots);
+    }
+}
+
+void ReceiptRenderer::Cut() {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    FinishReceipt();
+}
+
+void ReceiptRenderer::EndOfJob() {
+    const std::lock_guard lock(mutex_);
+    FlushPendingLine();
+    FinishReceipt();
+}
+
+void ReceiptRenderer::FinishReceipt() {
+    if (page_.AnyDot()) {
+        WriteReceipt();
+    }
+    page_.Clear();
+    StartPage();
+}
+
+void ReceiptRenderer::WriteReceipt() {
+    const int number = nextNumber_++;
+    const std::filesystem::path folder(options_.outDir);
+    const std::filesystem::path picturePath = folder / ReceiptName(number, "png");
+    const std::filesystem::path textPath = folder / ReceiptName(number, "txt");
+
+    QImage picture(page_.data(), page_.width(), page_.height(), page_.stride(),
+                   QImage::Format_Mono);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    std::string error;
+    const bool pictureWritten = WriteWhole(
+        picturePath,
+        [&](const std::filesystem::path &path) {
+            return picture.save(QString::fromStdString(path.string()), "PNG");
+        },
+        error);
+    const bool textWritten =
+        pictureWritten && WriteWhole(
+                              textPath,
+                              [&](const std::filesystem::path &path) {
+                                  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                                  out << transcript_;
+                                  out.close();
+                                  return static_cast<bool>(out);
+                              },
+                              error);
+    if (!textWritten) {
+        Report("receipt " + std::to_string(number) + " lost: " + error);
+        return;
+    }
+    written_.push_back(picturePath.string());
+}
+
+std::vector<std::string> ReceiptRenderer::WrittenReceipts() const {
+    const std::lock_guard lock(mutex_);
+    return written_;
+}
+
+size_t ReceiptRenderer::PeakPageBytes() const {
+    const std::lock_guard lock(mutex_);
+    return peakPageBytes_;
+}
+
+size_t ReceiptRenderer::PageBytesBound() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<size_t>(page_.stride()) * options_.maxPageDots;
+}
+
+std::unique_ptr<PrintSink> MakeReceiptRenderer(const std::string &outDir, std::string *error) {
+    RendererOptions options;
+    options.outDir = outDir;
+    std::string reason;
+    std::unique_ptr<ReceiptRenderer> renderer = ReceiptRenderer::Create(options, reason);
+    if (!renderer && error != nullptr) {
+        *error = reason;
+    }
+    return renderer;
+}
+
+}  // namespace vprinter

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/render/Dots.h"
+#include "tools/virtual-printer/render/Glyphs.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vprinter {
+
+// 72 mm of 203 dpi paper.
+inline constexpr int kDefaultPaperDots = 576;
+inline constexpr int kMinPaperDots = 8;
+inline constexpr int kMaxPaperDots = 2048;
+// A receipt longer than this (2 m of paper) is written out and continued on the next
+// receipt, so that an endless stream never holds more than one such page in memory.
+inline constexpr int kDefaultMaxPageDots = 16000;
+// The line spacing of a line feed (ESC 2), in dots.
+inline constexpr int kLineSpacingDots = 30;
+
+struct RendererOptions {
+    std::string outDir;
+    int paperDots = kDefaultPaperDots;
+    int maxPageDots = kDefaultMaxPageDots;
+    std::vector<std::string> cjkFontFiles = DefaultCjkFontFiles();
+    std::vector<std::string> latinFontFiles = DefaultLatinFontFiles();
+    // Told what the paper shows differently from what was sent: refused symbols,
+    // clipped or split pages, files that could not be written. Standard error when empty.
+    std::function<void(const std::string &)> report;
+};
+
+// The virtual printer's paper roll. Every receipt (up to a cut or the end of a job)
+// becomes receipt-NNN.png, one pixel a dot, and beside it receipt-NNN.txt with its
+// printed text lines in UTF-8, one per printed line (a line the paper wraps becomes
+// several). The .txt is written last, so its appearance means the receipt is complete.
+// Receipts with no dot at all (only feeds) leave no file. Numbering continues after the
+// highest receipt already in the folder. Calls may come from several threads; they
+// are taken one at a time.
+class ReceiptRenderer final : public PrintSink {
+  public:
+    // Null with the reason in error when the folder cannot be made, no QGuiApplication
+    // exists or no suitable font loads.
+    static std::unique_ptr<ReceiptRenderer> Create(RendererOptions options, std::string &error);
+    // Writes the receipt in progress.
+    ~ReceiptRenderer() override;
+
+    void PrintText(std::u16string_view text, const TextStyle &style) override;
+    void LineFeed() override;
+    void FeedDots(int dots) override;
+    void SetPrintWidth(int dots) override;
+    void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, Align align) override;
+    void PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth, int hri,
+                      Align align) override;
+    void PrintQr(std::string_view data, int moduleSize, char ecc, Align align) override;
+    void PrintSelfTest(const PrinterState &state) override;
+    void Cut() override;
+    void EndOfJob() override;
+
+    // Paths of the pictures written so far, in order.
+    std::vector<std::string> WrittenReceipts() const;
+    // The most memory the page picture has held, and the most it may hold on paper of
+    // the current width.
+    size_t PeakPageBytes() const;
+    size_t PageBytesBound() const;
+
+  private:
+    struct Cell {
+        char32_t character;
+        TextStyle style;
+        int width;
+        int height;
+    };
+
+    ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
+
+    void Report(const std::string &message) const;
+    void AddText(std::u16string_view text, const TextStyle &style);
+    void PrintPendingLine(int feedDots);
+    void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
+    std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
+    void FlushPendingLine();
+    // Starts a new page first when rows more would pass the page bound.
+    int TakeRows(int rows);
+    int AlignedX(int width, Align align) const;
+    void FinishReceipt();
+    void WriteReceipt();
+    void StartPage();
+
+    mutable std::mutex mutex_;
+    RendererOptions options_;
+    std::unique_ptr<Glyphs> glyphs_;
+    int paperDots_;
+    Dots page_;
+    std::string transcript_;
+    std::vector<Cell> pending_;
+    int pendingWidth_ = 0;
+    int nextNumber_;
+    std::vector<std::string> written_;
+    size_t peakPageBytes_ = 0;
+};
+
+// The paper roll for the virtual printer's --out folder; null when it cannot work, with
+// the reason in *error when error is given.
+std::unique_ptr<PrintSink> MakeReceiptRenderer(const std::string &outDir,
+                                               std::string *error = nullptr);
+
+}  // namespace vprinter
