@@ -156,8 +156,15 @@ void CBarCodeDialog::textEdited() {
     if (writingControls_) {
         return;
     }
-    QScrollBar *bar = textEdit_->verticalScrollBar();
-    bar->setValue(bar->value() + textEdit_->document()->lineCount() - 1);
+    // The edit follows its cursor once the change is done; scrolling after that leaves the
+    // last line in view.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QScrollBar *bar = textEdit_->verticalScrollBar();
+            bar->setValue(bar->value() + textEdit_->document()->lineCount() - 1);
+        },
+        Qt::QueuedConnection);
     preview();
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -325,6 +326,35 @@ TEST_F(BarCodeWindowTest, EveryKeystrokePreviewsTheWholeText) {
     EXPECT_EQ(calls[calls.size() - 2].text, "x");
     EXPECT_EQ(calls.back().text, "xy");
     EXPECT_EQ(calls.back().option, "");
+}
+
+// Enter stays in the edit as a line break, which reaches the library as CR LF.
+TEST_F(BarCodeWindowTest, EnterBreaksTheLineInTheText) {
+    auto dialog = open(KORVEX_SPY_ENCODER);
+    dialog->show();
+    edit_->clear();
+    QTest::keyClick(edit_, Qt::Key_A);
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClick(edit_, Qt::Key_B);
+
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(edit_->toPlainText(), "a\nb");
+    EXPECT_EQ(ReadFile(settingsFolder_ + "/temp.txt"), std::string("a\r\nb\0", 5));
+    EXPECT_NE(ReadFile(settingsFolder_ + "/spy-calls.txt").find("|a\r\nb|"), std::string::npos);
+}
+
+TEST_F(BarCodeWindowTest, ChangedTextIsScrolledToItsLastLine) {
+    auto dialog = open(KORVEX_SPY_ENCODER);
+    dialog->show();
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) {
+        lines << QString::number(i);
+    }
+    edit_->setPlainText(lines.join(u'\n'));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = edit_->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(BarCodeWindowTest, SelectionsAreWrittenBeforeTheLibraryIsCalled) {
