@@ -24,7 +24,7 @@ struct TextStyle {
 // The paper side of the virtual printer: the stream interpreter decodes commands and
 // calls these in order; a renderer turns them into receipt pictures.
 class PrintSink {
-public:
+  public:
     virtual ~PrintSink() = default;
 
     // Characters already decoded from the active code page; added to the current line.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/virtual-printer/PrinterState.h"
+
+namespace vprinter {
+
+// The label the advanced settings window shows for a printer code-table number, or an
+// empty view for a number it does not offer.
+std::string_view CodePageLabel(int code);
+
+// The host code page that holds the characters of a printer code table (437 for the
+// tables that have no counterpart here).
+int HostCodePage(int code);
+
+// Text bytes as the printer would print them: GBK in Chinese mode, otherwise the
+// active code table.
+std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes);
+
+// Texts of the setting commands, which the program sends in the ANSI code page, as UTF-8.
+std::string DecodeSettingText(std::string_view bytes);
+
+}  // namespace vprinter

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/virtual-printer/Bytes.h"
+#include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/PrinterState.h"
+
+namespace vprinter {
+
+// The largest command the interpreter takes in; a longer declared length is treated as
+// a malformed head.
+inline constexpr size_t kMaxCommandBytes = 16u << 20;
+
+// What the commands of one stream act on, besides the printer's state.
+struct Context {
+    Context(PrinterState &printerState, PrintSink *printSink)
+        : state(printerState), sink(printSink) {}
+
+    PrinterState &state;
+    PrintSink *sink;
+    TextStyle style;
+    int barcodeHeight = 162;
+    int barcodeModuleWidth = 3;
+    int hriPosition = 0;
+    std::vector<uint8_t> reply;  // the answer to the sender, in order
+    bool stateChanged = false;
+    bool printed = false;  // something reached the paper since the job began
+};
+
+// A complete command as received: prefix, then what its shape consumed.
+struct Command {
+    std::span<const uint8_t> bytes;
+    size_t prefixLength = 0;
+
+    uint8_t arg(size_t i) const { return bytes[prefixLength + i]; }
+    std::span<const uint8_t> body() const { return bytes.subspan(prefixLength); }
+};
+
+enum class ExtentKind { Complete, NeedMore, Malformed };
+
+struct Extent {
+    ExtentKind kind = ExtentKind::NeedMore;
+    size_t length = 0;         // bytes the command (or its malformed head) takes
+    const char *problem = "";  // why it is malformed
+};
+
+enum class ShapeKind {
+    Fixed,       // args bytes, then the literal tail
+    Counted,     // args bytes, a little-endian count of countBytes bytes, then count bytes
+    Terminated,  // args bytes, then texts, each ended by the terminator
+    Custom,      // measured by its own function
+};
+
+struct Shape {
+    ShapeKind kind = ShapeKind::Fixed;
+    int args = 0;
+    ByteString tail;
+    int countBytes = 0;
+    ByteString terminator;
+    int texts = 1;
+    size_t maxText = 0;
+    Extent (*measure)(std::span<const uint8_t> afterPrefix, size_t prefixLength) = nullptr;
+};
+
+using Handler = std::string (*)(Context &context, const Command &command);
+
+struct CommandRow {
+    ByteString prefix;
+    const char *name;
+    Shape shape;
+    Handler handle;
+};
+
+// Every command the printer knows, by prefix; the longest matching prefix wins.
+std::span<const CommandRow> CommandRows();
+
+// How many bytes the row's command takes in data (which begins with its prefix).
+Extent Measure(const CommandRow &row, std::span<const uint8_t> data);
+
+// Prints a run of text bytes (all 20 or above) with the context's style; returns the
+// log meaning.
+std::string PrintTextRun(Context &context, std::span<const uint8_t> text);
+
+}  // namespace vprinter

@@ -1,0 +1,168 @@
+#include "tools/virtual-printer/Interpreter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vprinter {
+
+namespace {
+
+constexpr uint8_t kFirstTextByte = 0x20;
+
+struct Match {
+    const CommandRow *row = nullptr;
+    bool needMore = false;  // a longer prefix may still match once more bytes arrive
+};
+
+Match FindRow(std::span<const uint8_t> data) {
+    Match match;
+    for (const CommandRow &row : CommandRows()) {
+        const size_t compared = std::min(data.size(), row.prefix.size());
+        if (!std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(compared),
+                        row.prefix.view().begin())) {
+            continue;
+        }
+        if (compared < row.prefix.size()) {
+            match.needMore = true;
+        } else if (match.row == nullptr || row.prefix.size() > match.row->prefix.size()) {
+            match.row = &row;
+        }
+    }
+    return match;
+}
+
+const char *FamilyName(uint8_t b) {
+    switch (b) {
+        case kEsc:
+            return "ESC";
+        case kGs:
+            return "GS";
+        case kFs:
+            return "FS";
+        case kDle:
+            return "DLE";
+        default:
+            return nullptr;
+    }
+}
+
+bool IsVendorFamily(std::span<const uint8_t> data) {
+    return data.size() >= 4 && data[0] == kUs && data[1] == kEsc && data[2] == kUs;
+}
+
+}  // namespace
+
+StreamInterpreter::StreamInterpreter(PrinterState &state, PrintSink *sink, LogFunction log)
+    : context_{state, sink}, log_(std::move(log)) {}
+
+std::vector<uint8_t> StreamInterpreter::Feed(std::span<const uint8_t> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    received_ += bytes.size();
+    Process(false);
+    return std::exchange(context_.reply, {});
+}
+
+void StreamInterpreter::Flush() {
+    Process(true);
+    FlushText();
+    if (!pending_.empty()) {
+        Log(pendingOffset_, pending_, "truncated command, dropped");
+        pendingOffset_ += pending_.size();
+        pending_.clear();
+    }
+    if (context_.printed) {
+        if (context_.sink != nullptr) {
+            context_.sink->EndOfJob();
+        }
+        context_.printed = false;
+    }
+    context_.reply.clear();
+}
+
+bool StreamInterpreter::TakeStateChanged() {
+    return std::exchange(context_.stateChanged, false);
+}
+
+bool StreamInterpreter::HasPending() const {
+    return !pending_.empty() || !text_.empty() || context_.printed;
+}
+
+void StreamInterpreter::Log(uint64_t offset, std::span<const uint8_t> bytes, std::string meaning) {
+    if (log_) {
+        log_(LogEntry{offset, bytes, std::move(meaning)});
+    }
+}
+
+void StreamInterpreter::FlushText() {
+    if (text_.empty()) {
+        return;
+    }
+    std::string meaning = PrintTextRun(context_, text_);
+    Log(textOffset_, text_, std::move(meaning));
+    text_.clear();
+}
+
+void StreamInterpreter::Process(bool final) {
+    const std::span<const uint8_t> all(pending_);
+    size_t pos = 0;
+    while (pos < all.size()) {
+        const auto data = all.subspan(pos);
+        const uint64_t offset = pendingOffset_ + pos;
+        if (data[0] >= kFirstTextByte) {
+            const auto end = std::find_if(data.begin(), data.end(),
+                                          [](uint8_t b) { return b < kFirstTextByte; });
+            const size_t run = static_cast<size_t>(end - data.begin());
+            if (text_.empty()) {
+                textOffset_ = offset;
+            }
+            text_.insert(text_.end(), data.begin(), end);
+            pos += run;
+            continue;
+        }
+        FlushText();
+        const Match match = FindRow(data);
+        if (match.needMore && !final) {
+            break;
+        }
+        if (match.row == nullptr) {
+            // Unknown: an unknown function of a known family costs its two (vendor: four)
+            // bytes, any other control byte just itself.
+            size_t skip = 1;
+            std::string meaning = "unknown byte, skipped";
+            if (IsVendorFamily(data)) {
+                skip = 4;
+                meaning = "unknown vendor command, skipped";
+            } else if (const char *family = FamilyName(data[0]); family != nullptr) {
+                if (data.size() < 2) {
+                    if (!final) {
+                        break;
+                    }
+                } else {
+                    skip = 2;
+                    meaning = std::string("unknown ") + family + " command, skipped";
+                }
+            }
+            Log(offset, data.first(skip), std::move(meaning));
+            pos += skip;
+            continue;
+        }
+        const Extent extent = Measure(*match.row, data);
+        if (extent.kind == ExtentKind::NeedMore) {
+            break;
+        }
+        const auto bytes = data.first(extent.length);
+        if (extent.kind == ExtentKind::Malformed) {
+            Log(offset, bytes,
+                std::string("malformed ") + match.row->name + ": " + extent.problem + ", skipped");
+        } else {
+            const Command command{bytes, match.row->prefix.size()};
+            std::string meaning = match.row->handle(context_, command);
+            Log(offset, bytes, std::move(meaning));
+        }
+        pos += extent.length;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pos));
+    pendingOffset_ += pos;
+}
+
+}  // namespace vprinter

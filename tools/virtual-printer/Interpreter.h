@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/virtual-printer/CommandTable.h"
+#include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/PrinterState.h"
+
+namespace vprinter {
+
+// One decoded command (or text run, or skipped byte) of a stream.
+struct LogEntry {
+    uint64_t offset = 0;  // of its first byte in the stream
+    std::span<const uint8_t> bytes;
+    std::string meaning;
+};
+
+// Interprets one byte stream (a print port, a pty, a device file) against the printer's
+// state: every complete command is acted on and logged the moment its last byte
+// arrives; an incomplete one waits for the next bytes. Nothing is read beyond what was
+// fed, and every malformed command costs only its own bytes.
+class StreamInterpreter {
+  public:
+    using LogFunction = std::function<void(const LogEntry &)>;
+
+    StreamInterpreter(PrinterState &state, PrintSink *sink, LogFunction log);
+
+    // Returns the bytes the printer answers with (status replies), in order.
+    std::vector<uint8_t> Feed(std::span<const uint8_t> bytes);
+
+    // The stream has gone quiet: pending text is printed, an unfinished command is logged
+    // as truncated and dropped, and the sink ends the job when something was printed.
+    void Flush();
+
+    // True when a command has changed the state since the last call.
+    bool TakeStateChanged();
+    // True while bytes wait for the rest of their command or for the end of a text run,
+    // or something printed waits for the end of its job.
+    bool HasPending() const;
+    uint64_t Received() const { return received_; }
+
+  private:
+    void Process(bool final);
+    void FlushText();
+    void Log(uint64_t offset, std::span<const uint8_t> bytes, std::string meaning);
+
+    Context context_;
+    LogFunction log_;
+    std::vector<uint8_t> pending_;
+    uint64_t pendingOffset_ = 0;
+    std::vector<uint8_t> text_;
+    uint64_t textOffset_ = 0;
+    uint64_t received_ = 0;
+};
+
+}  // namespace vprinter

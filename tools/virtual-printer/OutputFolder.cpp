@@ -1,0 +1,112 @@
+#include "tools/virtual-printer/OutputFolder.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <filesystem>
+
+#include "tools/virtual-printer/Bytes.h"
+
+namespace vprinter {
+
+namespace {
+
+constexpr size_t kLoggedBytes = 32;
+
+std::string Failure(const std::string &what, const std::string &path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string OutputFolder::Open(const std::string &folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        return "cannot create the output folder " + folder +
+               (error ? ": " + error.message() : std::string());
+    }
+    folder_ = folder;
+    return {};
+}
+
+std::FILE *OutputFolder::File(const std::string &name, std::string &error) {
+    auto found = files_.find(name);
+    if (found != files_.end()) {
+        return found->second.get();
+    }
+    const std::string path = folder_ + "/" + name;
+    std::FILE *file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) {
+        error = Failure("cannot open", path);
+        return nullptr;
+    }
+    files_.emplace(name, std::unique_ptr<std::FILE, FileCloser>(file));
+    return file;
+}
+
+std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const uint8_t> bytes) {
+    std::string error;
+    if (!enabled() || bytes.empty()) {
+        return error;
+    }
+    std::FILE *file = File(stream + ".bin", error);
+    if (file != nullptr && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+                            std::fflush(file) != 0)) {
+        error = Failure("cannot write", folder_ + "/" + stream + ".bin");
+    }
+    return error;
+}
+
+std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "%08" PRIu64, entry.offset);
+    return std::string(offset) + "  " + HexBytes(entry.bytes, kLoggedBytes) + "  " + entry.meaning;
+}
+
+std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &entry) {
+    if (!enabled()) {
+        return {};
+    }
+    return AppendLine(stream + ".log", FormatLogLine(entry));
+}
+
+std::string OutputFolder::AppendLine(const std::string &name, const std::string &line) {
+    std::string error;
+    if (!enabled()) {
+        return error;
+    }
+    std::FILE *file = File(name, error);
+    if (file != nullptr &&
+        (std::fprintf(file, "%s\n", line.c_str()) < 0 || std::fflush(file) != 0)) {
+        error = Failure("cannot write", folder_ + "/" + name);
+    }
+    return error;
+}
+
+std::string OutputFolder::WriteState(const std::string &json) {
+    if (!enabled()) {
+        return {};
+    }
+    const std::string path = folder_ + "/state.json";
+    const std::string temporary = path + ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return Failure("cannot create", temporary);
+    }
+    const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size() &&
+                         std::fputc('\n', file) != EOF;
+    if (std::fclose(file) != 0 || !written) {
+        std::string error = Failure("cannot write", temporary);
+        std::remove(temporary.c_str());
+        return error;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::string error = Failure("cannot replace", path);
+        std::remove(temporary.c_str());
+        return error;
+    }
+    return {};
+}
+
+}  // namespace vprinter

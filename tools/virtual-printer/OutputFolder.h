@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "tools/virtual-printer/Interpreter.h"
+
+namespace vprinter {
+
+// The --out folder: per stream NAME.bin (the raw bytes, as received) and NAME.log (one
+// line per command: offset, bytes, meaning), discovery.log, and state.json rewritten
+// after every change (through a temporary file, so readers never see half a state).
+class OutputFolder {
+  public:
+    OutputFolder() = default;
+    OutputFolder(const OutputFolder &) = delete;
+    OutputFolder &operator=(const OutputFolder &) = delete;
+
+    // Creates the folder when needed; returns an empty text or the reason of the failure.
+    std::string Open(const std::string &folder);
+    bool enabled() const { return !folder_.empty(); }
+    const std::string &folder() const { return folder_; }
+
+    // Each returns an empty text or the reason of the failure.
+    std::string AppendRaw(const std::string &stream, std::span<const uint8_t> bytes);
+    std::string AppendLog(const std::string &stream, const LogEntry &entry);
+    std::string AppendLine(const std::string &file, const std::string &line);
+    std::string WriteState(const std::string &json);
+
+    // The text of one log line, without its line end.
+    static std::string FormatLogLine(const LogEntry &entry);
+
+  private:
+    struct FileCloser {
+        void operator()(std::FILE *file) const { std::fclose(file); }
+    };
+    std::FILE *File(const std::string &name, std::string &error);
+
+    std::string folder_;
+    std::map<std::string, std::unique_ptr<std::FILE, FileCloser>> files_;
+};
+
+}  // namespace vprinter

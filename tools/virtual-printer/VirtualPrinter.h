@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/virtual-printer/Control.h"
+#include "tools/virtual-printer/Interpreter.h"
+#include "tools/virtual-printer/OutputFolder.h"
+#include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/PrinterState.h"
+
+namespace vprinter {
+
+inline constexpr int kPortOff = -1;  // a port option that opens no socket
+
+struct Options {
+    std::string bindAddress = "127.0.0.1";
+    int printPort = 9100;  // 0 takes any free port
+    int statusPort = 4000;
+    int discoveryPort = 9000;
+    bool pty = false;
+    std::string devicePath;  // a FIFO (created when missing) or a file read once
+    std::string outFolder;
+    int idleMilliseconds = 2000;  // quiet time after which a stream's job ends
+    PrinterState initial;
+};
+
+// The stream names, which are also the file names under the output folder.
+inline constexpr const char *kPrintStream = "print";
+inline constexpr const char *kConfigStream = "config";
+inline constexpr const char *kSerialStream = "serial";
+inline constexpr const char *kDeviceStream = "device";
+
+// The virtual printer: its transports, one event loop over them, the state, the output.
+// Start and Run belong to one thread; the other public operations may be called from any.
+class VirtualPrinter {
+  public:
+    VirtualPrinter(Options options, std::unique_ptr<PrintSink> sink);
+    ~VirtualPrinter();
+    VirtualPrinter(const VirtualPrinter &) = delete;
+    VirtualPrinter &operator=(const VirtualPrinter &) = delete;
+
+    // Opens every transport the options ask for; on failure returns the reason, and
+    // whatever was opened is closed again.
+    std::string Start();
+    // Serves until Stop() is called, stopFd becomes readable or a control line says
+    // quit; control lines are read from controlFd (-1 for none) and answered on replyFd.
+    // Every stream is flushed and every transport closed before it returns.
+    void Run(int stopFd = -1, int controlFd = -1, int replyFd = -1);
+    void Stop();
+
+    // Bound ports (after Start), and the serial side of the pty.
+    int printPort() const { return printPort_; }
+    int statusPort() const { return statusPort_; }
+    int discoveryPort() const { return discoveryPort_; }
+    const std::string &ptyPath() const { return ptyPath_; }
+    const std::string &devicePath() const { return options_.devicePath; }
+
+    PrinterState State() const;
+    ControlOutcome Control(std::string_view line);
+    // Waits until the stream has received at least the given number of bytes and
+    // interpreted everything complete; false when the time ran out first.
+    bool WaitForReceived(const std::string &stream, uint64_t bytes,
+                         std::chrono::milliseconds timeout);
+
+  private:
+    struct Stream;
+    struct Connection;
+
+    Stream &StreamNamed(const std::string &name);
+    void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
+    void HandleDatagram();
+    void HandleControl(int controlFd, int replyFd);
+    void FlushIdle(bool all);
+    int NextTimeout() const;
+    void StateChanged();
+    void Report(const std::string &error);
+    void CloseAll();
+
+    Options options_;
+    std::unique_ptr<PrintSink> sink_;
+    mutable std::mutex mutex_;
+    std::condition_variable progress_;
+    PrinterState state_;
+    OutputFolder output_;
+    std::vector<std::unique_ptr<Stream>> streams_;
+    std::vector<Connection> connections_;
+    std::string controlBuffer_;
+    bool controlOpen_ = true;
+    bool quit_ = false;
+    std::atomic<bool> stopRequested_{false};
+
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    int printListener_ = -1;
+    int statusListener_ = -1;
+    int discoverySocket_ = -1;
+    int ptyMaster_ = -1;
+    int ptySlave_ = -1;
+    int deviceFd_ = -1;
+    int deviceKeepOpen_ = -1;
+    bool createdFifo_ = false;
+    bool deviceIsFifo_ = false;
+    int printPort_ = kPortOff;
+    int statusPort_ = kPortOff;
+    int discoveryPort_ = kPortOff;
+    std::string ptyPath_;
+};
+
+}  // namespace vprinter
