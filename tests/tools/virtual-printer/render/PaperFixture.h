@@ -78,13 +78,17 @@ inline std::string DotsOf(const QImage &picture, int x0, int y0, int w, int h) {
     return out;
 }
 
-// What zbarimg reads in a picture with only the given symbology switched on; one line
-// per symbol found, empty when none.
-inline std::string ZbarRead(const std::string &picture, const std::string &symbology) {
+// What zbarimg reads in a picture with only the given symbologies switched on (names
+// separated by commas; UPC-A needs "ean13,upca"); one line per symbol found, empty when
+// none.
+inline std::string ZbarRead(const std::string &picture, const std::string &symbologies) {
+    QStringList arguments = {"--quiet", "--raw", "-Sdisable"};
+    for (const QString &name : QString::fromStdString(symbologies).split(u',')) {
+        arguments << "-S" + name + ".enable";
+    }
+    arguments << QString::fromStdString(picture);
     QProcess zbar;
-    zbar.start("zbarimg", {"--quiet", "--raw", "-Sdisable",
-                           QString::fromStdString("-S" + symbology + ".enable"),
-                           QString::fromStdString(picture)});
+    zbar.start("zbarimg", arguments);
     EXPECT_TRUE(zbar.waitForFinished(60000)) << "zbarimg did not finish";
     std::string out = zbar.readAllStandardOutput().toStdString();
     while (!out.empty() && out.back() == '\n') {
