@@ -12,6 +12,8 @@
 #include <QPainter>
 
 namespace {
+constexpr int kDecodeLimitMegabytes = 2048;
+
 QString Text(const char16_t *chinese, const char16_t *english) {
     return QString::fromUtf16(Pick(chinese, english));
 }
@@ -23,6 +25,9 @@ Rgb Channels(QRgb colour) {
 
 DecodedPicture DecodePicture(const QString &path) {
     QImageReader reader(path);
+    // Long receipts are sent whole, so the reader's default limit of 256 MB for one
+    // decoded picture is raised rather than let such a picture decode as empty.
+    reader.setAllocationLimit(kDecodeLimitMegabytes);
     QImage image = reader.read();
     if (image.isNull()) {
         return {};
