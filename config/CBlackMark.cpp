@@ -1,0 +1,221 @@
+#include "config/CBlackMark.h"
+
+#include "config/EnterKey.h"
+#include "config/IniReport.h"
+#include "controls/MainStatusLine.h"
+#include "config/commands/ConfigKeys.h"
+#include "config/commands/DialogNumbers.h"
+#include "controls/CXPButton.h"
+#include "controls/MessageBox.h"
+#include "link/Link.h"
+#include "link/ProgramState.h"
+#include "link/StatusText.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+bool Send(const Block &block) {
+    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+}
+
+constexpr std::pair<int, int> kCutRange{0, 1000};
+constexpr std::pair<int, int> kMaxLengthRange{50, 500};
+constexpr std::pair<int, int> kWidthRange{3, 30};
+
+}  // namespace
+
+CBlackMark::CBlackMark(QWidget *parent, BlackMarkMode mode) : KorvexDialog(parent), mode_(mode) {
+    setWindowTitle(QStringLiteral("BlaceMarkSet"));
+    auto *grid = new QGridLayout(this);
+    auto button = [](int id, const QString &text) { return WithId(new CXPButton(text), id); };
+    auto edit = [](int id) { return WithId(new QLineEdit, id); };
+    auto mm = [] { return new QLabel(QStringLiteral("mm")); };
+    int row = 0;
+
+    feedDirection_ = WithId(
+        new QRadioButton(QStringLiteral("Deslocamento é a direção de alimentação do papel")), 1000);
+    reverseDirection_ =
+        WithId(new QRadioButton(QStringLiteral("Deslocamento é a direção de saida")), 1001);
+    auto *directions = new QButtonGroup(this);
+    directions->addButton(feedDirection_, 0);
+    directions->addButton(reverseDirection_, 1);
+    grid->addWidget(feedDirection_, row++, 0, 1, 3);
+    grid->addWidget(reverseDirection_, row++, 0, 1, 3);
+
+    auto *maxLength = button(
+        1067,
+        QStringLiteral("Defina o comprimento máximo do tíquete de papel de marca preta para"));
+    maxLengthEdit_ = edit(1158);
+    grid->addWidget(maxLength, row, 0);
+    grid->addWidget(maxLengthEdit_, row, 1);
+    grid->addWidget(mm(), row++, 2);
+
+    auto *width =
+        button(1025, QStringLiteral("Defina o limite superior da largura da marca preta para"));
+    widthEdit_ = edit(1019);
+    grid->addWidget(width, row, 0);
+    grid->addWidget(widthEdit_, row, 1);
+    grid->addWidget(mm(), row++, 2);
+
+    auto *cut = button(
+        1015, QStringLiteral(
+                  "locamento da posição de corte do papel em relação à posição da marca preta"));
+    cutEdit_ = edit(1082);
+    grid->addWidget(cut, row, 0);
+    grid->addWidget(cutEdit_, row, 1);
+    grid->addWidget(mm(), row++, 2);
+
+    auto *printStart =
+        button(1018, QStringLiteral("Imprimir a posição para cortar a posição de lágrima"));
+    printStartEdit_ = edit(1157);
+    grid->addWidget(printStart, row, 0);
+    grid->addWidget(printStartEdit_, row, 1);
+    grid->addWidget(mm(), row++, 2);
+
+    auto *ticket = button(1083, QStringLiteral("lmprimir um ticket"));
+    auto *feedToStart = button(
+        1017, QStringLiteral("Alimentação de papel para a próxima posição de início de impressão"));
+    auto *feedToCut =
+        button(1016, QStringLiteral("Leve o papel para a próxima posição de corte e corte-o"));
+    auto *off = button(1014, QStringLiteral("Fechar marca preta"));
+    auto *on = button(1023, QStringLiteral("Marca preta aberta"));
+    for (QWidget *widget : {static_cast<QWidget *>(ticket), static_cast<QWidget *>(feedToStart),
+                            static_cast<QWidget *>(feedToCut), static_cast<QWidget *>(off),
+                            static_cast<QWidget *>(on)}) {
+        grid->addWidget(widget, row++, 0, 1, 3);
+    }
+
+    connect(on, &QPushButton::clicked, this, [this] { switchMark(true); });
+    connect(off, &QPushButton::clicked, this, [this] { switchMark(false); });
+    connect(maxLength, &QPushButton::clicked, this, &CBlackMark::sendMaxLength);
+    connect(width, &QPushButton::clicked, this, &CBlackMark::sendWidthLimit);
+    connect(cut, &QPushButton::clicked, this, &CBlackMark::sendCutPosition);
+    connect(printStart, &QPushButton::clicked, this, &CBlackMark::sendPrintStart);
+    connect(feedToCut, &QPushButton::clicked, this,
+            [this] { printTest(FeedToCutTest(direction_, cutOffset_)); });
+    connect(feedToStart, &QPushButton::clicked, this,
+            [this] { printTest(FeedToPrintStartTest(printStart_)); });
+    connect(ticket, &QPushButton::clicked, this,
+            [this] { printTest(TicketTest(direction_, cutOffset_, printStart_)); });
+
+    cutOffset_ = ReadKey(keys::kBlackMarkCut);
+    printStart_ = ReadKey(keys::kBlackMarkPrintStart);
+    maxLength_ = ReadKey(keys::kBlackMarkMaxLength);
+    widthLimit_ = ReadKey(keys::kBlackMarkWidth);
+    writeControls();
+    new EnterRunsAccept(this);
+}
+
+void CBlackMark::writeControls() {
+    cutEdit_->setText(QString::number(cutOffset_));
+    maxLengthEdit_->setText(QString::number(maxLength_));
+    printStartEdit_->setText(QString::number(printStart_));
+    widthEdit_->setText(QString::number(widthLimit_));
+    (direction_ == MarkDirection::Feed ? feedDirection_ : reverseDirection_)->setChecked(true);
+}
+
+bool CBlackMark::readEdit(QLineEdit *edit, int32_t &member,
+                          std::optional<std::pair<int, int>> range) {
+    const auto value = ParseDialogInt(edit->text().toStdU16String());
+    if (!value) {
+        MessageBox::show(this, QStringLiteral("请输入一个整数。"), QString(), QMessageBox::Ok,
+                         QMessageBox::Warning);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    member = *value;
+    if (range && (*value < range->first || *value > range->second)) {
+        MessageBox::show(
+            this,
+            QStringLiteral("请输入一个 %1 至 %2 之间的整数。").arg(range->first).arg(range->second),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool CBlackMark::readEdits() {
+    if (!readEdit(cutEdit_, cutOffset_, kCutRange) ||
+        !readEdit(maxLengthEdit_, maxLength_, kMaxLengthRange) ||
+        !readEdit(printStartEdit_, printStart_, std::nullopt)) {
+        return false;
+    }
+    direction_ = reverseDirection_->isChecked() ? MarkDirection::Reverse : MarkDirection::Feed;
+    return readEdit(widthEdit_, widthLimit_, kWidthRange);
+}
+
+void CBlackMark::accept() {
+    if (readEdits()) {
+        KorvexDialog::accept();
+    }
+}
+
+void CBlackMark::switchMark(bool on) {
+    const bool sent = Send(on ? BlackMarkOnCommand() : BlackMarkOffCommand());
+    if (on) {
+        SetStatusText(sent ? Pick(u"开启黑标成功！", u"Open Black Mark successful!")
+                           : Pick(u"开启黑标失败！", u"Open Black Mark failed!"));
+    } else {
+        SetStatusText(sent ? Pick(u"关闭黑标成功！", u"Close Black Mark successful!")
+                           : Pick(u"关闭黑标失败！", u"Close Black Mark failed!"));
+    }
+    ShowStatusTextInMainStatusLine();
+}
+
+namespace {
+void SetOutcome(bool sent) {
+    SetStatusText(sent ? Pick(u"设置成功", u"Set successful!")
+                       : Pick(u"设置失败！", u"Set failed!"));
+}
+}  // namespace
+
+void CBlackMark::sendMaxLength() {
+    readEdits();
+    ReportIniWrite(this, WriteKey(keys::kBlackMarkMaxLength, maxLength_));
+    SetOutcome(Send(MaxTicketLengthCommand(maxLength_)));
+}
+
+void CBlackMark::sendWidthLimit() {
+    readEdits();
+    ReportIniWrite(this, WriteKey(keys::kBlackMarkWidth, widthLimit_));
+    BlackMarkHighByte = HighByteOf(MarkUnits(widthLimit_));
+    SetOutcome(Send(MarkWidthLimitCommand(widthLimit_)));
+}
+
+void CBlackMark::sendCutPosition() {
+    BlackMarkHighByte = 0;
+    readEdits();
+    const int64_t value = CutPositionValue(cutOffset_, maxLength_, ModelIndex.load(), mode_);
+    ReportIniWrite(this, WriteKey(keys::kBlackMarkCut, cutOffset_));
+    BlackMarkHighByte = HighByteOf(value);
+    Send(CutPositionCommand(direction_, value));
+}
+
+void CBlackMark::sendPrintStart() {
+    readEdits();
+    const int64_t value = PrintStartValue(printStart_, ModelIndex.load(), mode_);
+    ReportIniWrite(this, WriteKey(keys::kBlackMarkPrintStart, printStart_));
+    Send(PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
+}
+
+void CBlackMark::printTest(const std::optional<std::vector<Block>> &blocks) {
+    if (!blocks) {
+        const QString text = QString::fromStdU16String(
+            Pick(u"切纸距离 %1 mm 太长，测试文字放不下，未打印。",
+                 u"The cut offset %1 mm is too long for the test text; nothing was printed."));
+        MessageBox::show(this, text.arg(cutOffset_), QString(), QMessageBox::Ok,
+                         QMessageBox::Warning);
+        return;
+    }
+    for (const Block &block : *blocks) {
+        Send(block);
+    }
+}

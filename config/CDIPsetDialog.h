@@ -1,0 +1,23 @@
+#pragma once
+
+#include "config/SwitchGroups.h"
+#include "controls/KorvexDialog.h"
+
+// The P76E DIP switch window (dialog 185): seven switches packed into one switch byte,
+// kept in Printer.ini as "P76ESW".
+class CDIPsetDialog : public KorvexDialog {
+    Q_OBJECT
+  public:
+    explicit CDIPsetDialog(QWidget *parent = nullptr);
+
+  private:
+    void sendSwitches();
+
+    SwitchGroup blackMark_;
+    SwitchGroup cutSelect_;
+    SwitchGroup cutMode_;
+    SwitchGroup sigSelect_;
+    SwitchGroup doubleByte_;
+    SwitchGroup paper58_;
+    SwitchGroup charsPerLine_;
+};

@@ -1,0 +1,140 @@
+#include "net/CComSetDialog.h"
+
+#include "config/EnterKey.h"
+#include "controls/CXPButton.h"
+#include "link/Link.h"
+#include "link/StatusText.h"
+#include "net/IpAddressField.h"
+#include "net/commands/ComSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <mutex>
+
+namespace {
+
+QString Text(const char16_t *chinese, const char16_t *english) {
+    return QString::fromStdU16String(Pick(chinese, english));
+}
+
+QComboBox *List(int id, const QStringList &items) {
+    auto *list = WithId(new QComboBox, id);
+    list->addItems(items);
+    return list;
+}
+
+}  // namespace
+
+CComSetDialog::CComSetDialog(QWidget *parent) : KorvexDialog(parent) {
+    ComSelection selection;
+    uint32_t monitorIp = 0;
+    bool defaultMonitorIp = true;
+    {
+        std::lock_guard lock(LinkMutex());
+        const LinkState &link = Link();
+        rememberedPrinterIp_ = link.panelPrinterIp;
+        selection = SelectionFromLink(link);
+        monitorIp = link.monitorIp;
+        defaultMonitorIp = link.defaultMonitorIp;
+    }
+    CloseSerialAndPrinterSocket();
+
+    setWindowTitle(QStringLiteral("Com Settings"));
+    auto *outer = new QGridLayout(this);
+
+    auto *serial = WithId(new QGroupBox(Text(u"串口设置:", u"ComSet:")), 1135);
+    auto *serialGrid = new QGridLayout(serial);
+    lock_ = WithId(new QCheckBox(QStringLiteral("Lock")), 1051);
+    dataBits_ = List(1010, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                            QStringLiteral("7"), QStringLiteral("8")});
+    parity_ = List(1011, {QStringLiteral("None"), QStringLiteral("ODD"), QStringLiteral("EVEN"),
+                          QStringLiteral("MARK"), QStringLiteral("SPACE")});
+    stopBits_ = List(1012, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
+    serialGrid->addWidget(lock_, 0, 1);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"数据位:", u"ByteSize:")), 1132), 1, 0);
+    serialGrid->addWidget(dataBits_, 1, 1);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"奇偶校验:", u"Parity:")), 1133), 2, 0);
+    serialGrid->addWidget(parity_, 2, 1);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"停止位:", u"StopBits:")), 1134), 3, 0);
+    serialGrid->addWidget(stopBits_, 3, 1);
+    outer->addWidget(serial, 0, 0, 1, 2);
+
+    auto *net = WithId(new QGroupBox(Text(u"网口设置:", u"NetSet:")), 1112);
+    auto *netGrid = new QGridLayout(net);
+    QStringList seconds;
+    for (int s = 1; s <= 30; ++s) {
+        seconds << QStringLiteral("%1s").arg(s);
+    }
+    timeout_ = List(1007, seconds);
+    monitorIp_ = WithId(new IpAddressField, 1034);
+    defaultIp_ = WithId(new QCheckBox(Text(u"默认IP:", u"Default IP:")), 1024);
+    auto *hint = WithId(
+        new QLabel(Text(u"当确认打印机已正确连接却连接失败时,可尝试加大超时,程序默认超时1s",
+                        u"(Sure the printer is properly connected but the connection fails,you "
+                        u"can try to increase the timeout, the default timeout 1s)")),
+        1137);
+    hint->setWordWrap(true);
+    netGrid->addWidget(WithId(new QLabel(Text(u"连接超时:", u"TimeOut:")), 1136), 0, 0);
+    netGrid->addWidget(timeout_, 0, 1);
+    netGrid->addWidget(hint, 1, 0, 1, 3);
+    netGrid->addWidget(WithId(new QLabel(Text(u"监控IP:", u"MonitorIP:")), 1138), 2, 0);
+    netGrid->addWidget(monitorIp_, 2, 1);
+    netGrid->addWidget(defaultIp_, 2, 2);
+    outer->addWidget(net, 1, 0, 1, 2);
+
+    auto *ok = WithId(new CXPButton(Text(u"确定", u"OK")), 1);
+    auto *cancel = WithId(new CXPButton(Text(u"取消", u"Cancel")), 2);
+    outer->addWidget(ok, 2, 0);
+    outer->addWidget(cancel, 2, 1);
+
+    connect(ok, &QPushButton::clicked, this, &CComSetDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &CComSetDialog::reject);
+    connect(lock_, &QCheckBox::clicked, this, &CComSetDialog::lockChanged);
+    connect(defaultIp_, &QCheckBox::clicked, this, &CComSetDialog::defaultChanged);
+
+    defaultIp_->setChecked(defaultMonitorIp);
+    monitorIp_->setAddress(monitorIp);
+    monitorIp_->setEnabled(!defaultMonitorIp);
+    lock_->setChecked(true);
+    lockChanged();
+    dataBits_->setCurrentIndex(selection.dataBits);
+    parity_->setCurrentIndex(selection.parity);
+    stopBits_->setCurrentIndex(selection.stopBits);
+    timeout_->setCurrentIndex(selection.timeout);
+    new EnterRunsAccept(this);
+}
+
+void CComSetDialog::lockChanged() {
+    const bool unlocked = !lock_->isChecked();
+    dataBits_->setEnabled(unlocked);
+    parity_->setEnabled(unlocked);
+    stopBits_->setEnabled(unlocked);
+}
+
+void CComSetDialog::defaultChanged() {
+    const bool on = defaultIp_->isChecked();
+    {
+        std::lock_guard lock(LinkMutex());
+        Link().defaultMonitorIp = on;
+    }
+    if (on) {
+        monitorIp_->setAddress(rememberedPrinterIp_);
+    }
+    monitorIp_->setEnabled(!on);
+}
+
+void CComSetDialog::accept() {
+    const ComSelection selection{dataBits_->currentIndex(), parity_->currentIndex(),
+                                 stopBits_->currentIndex(), timeout_->currentIndex()};
+    {
+        std::lock_guard lock(LinkMutex());
+        LinkState &link = Link();
+        ApplySelection(link, selection, stopBits_->currentText().toStdU16String());
+        link.monitorIp = monitorIp_->address();
+    }
+    KorvexDialog::accept();
+}
