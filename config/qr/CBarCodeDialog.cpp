@@ -4,6 +4,7 @@
 #include "config/qr/commands/QrPrintBlocks.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
+#include "controls/Resources.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -59,6 +60,10 @@ void SelectText(QComboBox *box, const QString &text) {
 CBarCodeDialog::CBarCodeDialog(QWidget *parent, std::string encoderLibrary)
     : KorvexDialog(parent), encoderLibrary_(std::move(encoderLibrary)) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
+    setWindowIcon(ProgramIcon());
+
+    auto *banner = new QLabel(this);
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
 
     textEdit_ = WithId(new QPlainTextEdit(this), 1020);
     textEdit_->setMinimumSize(280, 150);
@@ -105,9 +110,12 @@ CBarCodeDialog::CBarCodeDialog(QWidget *parent, std::string encoderLibrary)
     left->addLayout(settingsRow);
     left->addWidget(cutBox_);
     left->addLayout(buttons);
-    auto *whole = new QHBoxLayout(this);
-    whole->addLayout(left);
-    whole->addWidget(previewArea, 0, Qt::AlignTop);
+    auto *body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addWidget(previewArea, 0, Qt::AlignTop);
+    auto *whole = new QVBoxLayout(this);
+    whole->addWidget(banner);
+    whole->addLayout(body);
 
     eccLevelBox_->setCurrentIndex(eccLevelBox_->findText(QStringLiteral("7%")));
     scaleBox_->setCurrentIndex(scaleBox_->findText(QStringLiteral("7")));
