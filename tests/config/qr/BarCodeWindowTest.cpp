@@ -230,6 +230,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyCase{"Chinese", "127.50.1.6", true, QString::fromUtf8("输入数据为空!")}),
     [](const auto &info) { return info.param.name; });
 
+// The stored length k = n + 1 has two bytes; a longer text would go out with a wrapped
+// length.
+TEST_F(BarCodeWindowTest, TextBeyondTheLengthFieldIsRefused) {
+    LoopbackPrinter printer("127.50.1.8");
+    usePrinter(printer);
+    auto dialog = open();
+    edit_->setPlainText(QString(65535, u'k'));
+    MessageBox::takeShownTexts();
+
+    print_->click();
+
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The input data is too long!"});
+    const uint8_t marker = 'Z';
+    ASSERT_TRUE(SendToPrinter(&marker, 1));
+    ASSERT_TRUE(printer.waitForBytes(1));
+    EXPECT_EQ(printer.bytes(), "Z");
+}
+
 // A block that does not arrive is reported, and the print stops there.
 TEST_F(BarCodeWindowTest, PrinterOffLineShowsTheLinkMessageOnce) {
     LoopbackPrinter printer("127.50.1.7", 9100, LoopbackPrinter::Mode::Refuse);
