@@ -126,6 +126,21 @@ TEST_F(RasterPrintWindow, UndecodablePictureCountsAsZeroWide) {
               QStringList{"Bitmap`s width is lower than Printer`s PrintWidth !"});
 }
 
+// Each print reads the file again; the preview keeps what it showed.
+TEST_F(RasterPrintWindow, FileChangedAfterOpeningIsPrintedInItsNewState) {
+    StartPrinter("127.60.5.7");
+    CDlg1d76 window;
+    Open(&window, WritePicture("changing.bmp", DecodedPicture(384, 2)));
+    WritePicture("changing.bmp", Pattern(392, 3));
+    SelectWidth(&window, 0);
+    Click(&window, 1261);
+    EXPECT_EQ(Find<PicturePreviewBox>(&window, 1106)->size(), QSize(384, 2));
+    auto blocks = Received(1);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0],
+              Concat(Hex("1D 76 30 00 31 00 03 00"), PackRowRaster(Pattern(392, 3)).data));
+}
+
 // A PNG is not previewed but is printed.
 TEST_F(RasterPrintWindow, PngIsPrintedThoughNotPreviewed) {
     StartPrinter("127.60.5.6");
