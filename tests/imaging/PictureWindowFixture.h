@@ -82,7 +82,7 @@ class PictureWindowTest : public ::testing::Test {
             }
         }
         const std::string path = folder_.file(name);
-        QDir().mkpath(QFileInfoPath(path));
+        QDir().mkpath(FolderOf(path));
         EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
         return path;
     }
@@ -102,7 +102,7 @@ class PictureWindowTest : public ::testing::Test {
         auto *edit = Find<QLineEdit>(window, id);
         return edit ? edit->text() : QString();
     }
-    static QString QFileInfoPath(const std::string &path) {
+    static QString FolderOf(const std::string &path) {
         return QString::fromStdString(path.substr(0, path.rfind('/')));
     }
 
