@@ -325,6 +325,12 @@ TEST_F(BarCodeWindowTest, PaintingCopiesThePreviewAtTheHolderPlace) {
     EXPECT_EQ(shown.copy(place), bitmap);
 }
 
+TEST_F(BarCodeWindowTest, PreviewHoldsTheTextInWindows1252) {
+    auto dialog = open();
+    edit_->setPlainText(QString::fromUtf8("Impressão nº 1\nfim"));
+    EXPECT_EQ(DecodeWithZbar(bitmapPath()), "Impress\xE3o n\xBA 1\r\nfim");
+}
+
 TEST_F(BarCodeWindowTest, TextCopyHoldsTheAnsiBytesAndAZero) {
     auto dialog = open();
     edit_->setPlainText(QString::fromUtf8("ç\nA"));

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"Level15", u"15%", u"4", kSeventeen, 25},
                       LevelCase{"Level25", u"25%", u"4", kSeventeen, 25},
                       LevelCase{"Level30", u"30%", u"4", kSeventeen, 29},
+                      // Windows-1252 bytes go into the symbol as they are.
+                      LevelCase{"AnsiBytes", u"15%", u"4", "Impress\xE3o n\xBA 1", 21},
                       LevelCase{"Scale1", u"15%", u"1", "http://www.korvex.com.br", 25},
                       LevelCase{"Scale16", u"30%", u"16", "http://www.korvex.com.br", 29}),
     [](const auto &info) { return info.param.name; });

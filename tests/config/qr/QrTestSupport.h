@@ -52,8 +52,8 @@ inline QrMatrix ReadMonochromeBmp(const std::string &path) {
     return pixels;
 }
 
-// What zbarimg reads from a picture file, without its closing line feed; empty when it
-// finds no code.
+// The bytes zbarimg reads from the QR code of a picture file, as they are stored in the
+// symbol (no guessing of their character set); empty when it finds no code.
 inline std::string DecodeWithZbar(const std::string &picture);
 
 // zbar needs more than one pixel per module: a bitmap with one is enlarged, each pixel
@@ -72,7 +72,7 @@ inline std::string DecodeEnlargedWithZbar(const std::string &bitmap) {
 
 inline std::string DecodeWithZbar(const std::string &picture) {
     const std::string command = std::string(KORVEX_ZBARIMG) +
-                                " --quiet --raw -Sdisable -Sqrcode.enable '" + picture +
+                                " --quiet --raw -Sbinary -Sdisable -Sqrcode.enable '" + picture +
                                 "' 2>/dev/null";
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -85,8 +85,5 @@ inline std::string DecodeWithZbar(const std::string &picture) {
         out.append(buffer, count);
     }
     pclose(pipe);
-    if (!out.empty() && out.back() == '\n') {
-        out.pop_back();
-    }
     return out;
 }
