@@ -35,19 +35,20 @@ size_t LittleEndian(std::span<const uint8_t> bytes) {
 }
 
 // A run of NUL bytes: padding that the program appends to many blocks.
-Extent MeasureNulRun(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureNulRun(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
     size_t run = 0;
     while (run < rest.size() && rest[run] == kNul) {
         ++run;
     }
-    return Complete(prefixLength + run);
+    // A run that reaches the end of what arrived may go on in the next bytes.
+    return run == rest.size() && !final ? NeedMore() : Complete(prefixLength + run);
 }
 
 // GS T takes its position byte only when one follows; the logo windows send the two
 // bytes 1D 54 alone, directly followed by the next command.
-Extent MeasureGsT(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureGsT(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
     if (rest.empty()) {
-        return NeedMore();
+        return final ? Complete(prefixLength) : NeedMore();
     }
     const uint8_t n = rest[0];
     const bool hasPosition = n == 0 || n == 1 || n == 48 || n == 49;
@@ -58,7 +59,7 @@ bool CutTakesFeed(uint8_t m) {
     return m == 65 || m == 66 || m == 97 || m == 98 || m == 103 || m == 104;
 }
 
-Extent MeasureGsV(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureGsV(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.empty()) {
         return NeedMore();
     }
@@ -74,7 +75,7 @@ Extent MeasureGsV(std::span<const uint8_t> rest, size_t prefixLength) {
 
 constexpr size_t kMaxBarcodeData = 255;
 
-Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.empty()) {
         return NeedMore();
     }
@@ -101,7 +102,7 @@ Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength) {
     return Malformed(prefixLength + 1, "unknown barcode system");
 }
 
-Extent MeasureRasterImage(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureRasterImage(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.size() < 5) {
         return NeedMore();
     }
@@ -113,7 +114,7 @@ Extent MeasureRasterImage(std::span<const uint8_t> rest, size_t prefixLength) {
     return prefixLength + rest.size() < total ? NeedMore() : Complete(total);
 }
 
-Extent MeasureNvLogos(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureNvLogos(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.empty()) {
         return NeedMore();
     }
@@ -132,7 +133,7 @@ Extent MeasureNvLogos(std::span<const uint8_t> rest, size_t prefixLength) {
     return rest.size() < pos ? NeedMore() : Complete(prefixLength + pos);
 }
 
-Extent MeasureBitImage(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureBitImage(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.size() < 3) {
         return NeedMore();
     }
@@ -163,7 +164,7 @@ bool IsShortQr(std::span<const uint8_t> rest) {
             rest[1] == kShortQrPrint);
 }
 
-Extent MeasureQr(std::span<const uint8_t> rest, size_t prefixLength) {
+Extent MeasureQr(std::span<const uint8_t> rest, size_t prefixLength, bool) {
     if (rest.size() < 2) {
         return NeedMore();
     }
@@ -730,6 +731,23 @@ char EccLetter(uint8_t n) {
     return n >= 48 && n <= 51 ? kLetters[n - 48] : '\0';
 }
 
+// The QR window writes the level numbers 48 to 51 as the bytes 48, 49, 50 and 51
+// hexadecimal.
+char ShortFormEccLetter(uint8_t n) {
+    switch (n) {
+        case 0x48:
+            return 'L';
+        case 0x49:
+            return 'M';
+        case 0x50:
+            return 'Q';
+        case 0x51:
+            return 'H';
+        default:
+            return '\0';
+    }
+}
+
 std::string SetQrSize(Context &c, const char *head, uint8_t n) {
     if (n < 1 || n > 16) {
         return std::string(head) + ": invalid QR module size, ignored";
@@ -739,8 +757,7 @@ std::string SetQrSize(Context &c, const char *head, uint8_t n) {
     return std::string(head) + ": QR module size " + Number(n);
 }
 
-std::string SetQrEcc(Context &c, const char *head, uint8_t n) {
-    const char letter = EccLetter(n);
+std::string SetQrEcc(Context &c, const char *head, char letter) {
     if (letter == '\0') {
         return std::string(head) + ": invalid QR error correction, ignored";
     }
@@ -771,7 +788,7 @@ std::string Qr(Context &c, const Command &command) {
             case kShortQrSize:
                 return SetQrSize(c, head.c_str(), body[2]);
             case kShortQrEcc:
-                return SetQrEcc(c, head.c_str(), body[2]);
+                return SetQrEcc(c, head.c_str(), ShortFormEccLetter(body[2]));
             case kShortQrStore: {
                 // The stored text is followed by one NUL byte that is counted in k.
                 auto data = body.subspan(4);
@@ -801,7 +818,7 @@ std::string Qr(Context &c, const Command &command) {
                                      : SetQrSize(c, head.c_str(), params[2]);
         case 69:
             return params.size() < 3 ? head + ": too short, ignored"
-                                     : SetQrEcc(c, head.c_str(), params[2]);
+                                     : SetQrEcc(c, head.c_str(), EccLetter(params[2]));
         case 80:
             return params.size() < 3 ? head + ": too short, ignored"
                                      : StoreQr(c, head.c_str(), params.subspan(3));
@@ -1271,7 +1288,7 @@ constexpr Shape Terminated(int args, ByteString terminator, int texts, size_t ma
     return s;
 }
 
-constexpr Shape Custom(Extent (*measure)(std::span<const uint8_t>, size_t)) {
+constexpr Shape Custom(Extent (*measure)(std::span<const uint8_t>, size_t, bool)) {
     Shape s;
     s.kind = ShapeKind::Custom;
     s.measure = measure;
@@ -1387,7 +1404,7 @@ std::span<const CommandRow> CommandRows() {
     return kRows;
 }
 
-Extent Measure(const CommandRow &row, std::span<const uint8_t> data) {
+Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final) {
     const size_t p = row.prefix.size();
     const auto rest = data.subspan(p);
     const Shape &shape = row.shape;
@@ -1440,7 +1457,7 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data) {
             return Complete(p + pos);
         }
         case ShapeKind::Custom:
-            return shape.measure(rest, p);
+            return shape.measure(rest, p, final);
     }
     return Malformed(p, "unknown shape");
 }

@@ -63,7 +63,9 @@ struct Shape {
     ByteString terminator;
     int texts = 1;
     size_t maxText = 0;
-    Extent (*measure)(std::span<const uint8_t> afterPrefix, size_t prefixLength) = nullptr;
+    // final: nothing more will arrive before the stream is flushed.
+    Extent (*measure)(std::span<const uint8_t> afterPrefix, size_t prefixLength,
+                      bool final) = nullptr;
 };
 
 using Handler = std::string (*)(Context &context, const Command &command);
@@ -78,8 +80,9 @@ struct CommandRow {
 // Every command the printer knows, by prefix; the longest matching prefix wins.
 std::span<const CommandRow> CommandRows();
 
-// How many bytes the row's command takes in data (which begins with its prefix).
-Extent Measure(const CommandRow &row, std::span<const uint8_t> data);
+// How many bytes the row's command takes in data (which begins with its prefix); final
+// when nothing more will arrive before the stream is flushed.
+Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final);
 
 // Prints a run of text bytes (all 20 or above) with the context's style; returns the
 // log meaning.

@@ -146,7 +146,7 @@ void StreamInterpreter::Process(bool final) {
             pos += skip;
             continue;
         }
-        const Extent extent = Measure(*match.row, data);
+        const Extent extent = Measure(*match.row, data, final);
         if (extent.kind == ExtentKind::NeedMore) {
             break;
         }
