@@ -119,7 +119,7 @@ void CKORVEXDlg::BuildControls() {
     portGroup_ = new QButtonGroup(this);
     portGroup_->addButton(radio(1000, Layout(1000), QRect(14, 54, 40, 12), false), 0);
     portGroup_->addButton(radio(1001, Layout(1001), QRect(14, 54, 44, 12), true), 1);
-    portGroup_->addButton(radio(1002, Layout(1002), QRect(62, 54, 44, 12), true), 2);
+    portGroup_->addButton(radio(1002, QStringLiteral("USB"), QRect(62, 54, 44, 12), true), 2);
     portGroup_->addButton(radio(1003, Layout(1003), QRect(62, 54, 44, 12), false), 3);
 
     group(1109, Layout(1109), QRect(7, 80, 110, 34));
@@ -150,7 +150,7 @@ void CKORVEXDlg::BuildControls() {
 
     // Content and the hidden send panel around it.
     content_ = Place(new CDropEdit(p), 1019, units, QRect(123, 40, 140, 206));
-    content_->setTabChangesFocus(false);
+    content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     label(1117, Layout(1117), QRect(123, 214, 40, 10));
     label(1118, Layout(1118), QRect(123, 226, 20, 10));
     repeatEdit_ = Place(new QLineEdit(p), 1020, units, QRect(145, 226, 24, 12), false);

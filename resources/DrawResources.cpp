@@ -164,7 +164,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     bool ok = Save(Icon(), images + "/icon128.png", "PNG");
-    ok = Save(Banner(600, 64, true), images + "/bitmap210.bmp", "BMP") && ok;
+    ok = Save(Banner(760, 64, true), images + "/bitmap210.bmp", "BMP") && ok;
     ok = Save(Banner(480, 56, false), images + "/bitmap217.bmp", "BMP") && ok;
     ok = Save(Lamp(QColor(220, 30, 30)), lamps + "/Red.bmp", "BMP") && ok;
     ok = Save(Lamp(QColor(30, 190, 60)), lamps + "/Green.bmp", "BMP") && ok;

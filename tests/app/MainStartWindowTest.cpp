@@ -1,0 +1,240 @@
+// Start-up, the settings it reads and writes, the clock, the About box, the ways the
+// window ends, and the openers left to the other windows.
+#include "tests/app/MainWindowFixture.h"
+
+#include "app/commands/MainTexts.h"
+#include "controls/MessageBox.h"
+#include "link/Link.h"
+#include "link/ProgramState.h"
+#include "link/Settings.h"
+#include "link/StatusText.h"
+#include "platform/Clock.h"
+#include "platform/ProcessLaunch.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+class MainStartTest : public MainWindowTest {};
+
+QStringList MenuTitles(CKORVEXDlg &window) {
+    QStringList titles;
+    auto *bar = window.findChild<QMenuBar *>();
+    for (QAction *menu : bar->actions()) {
+        titles << menu->text();
+    }
+    return titles;
+}
+
+TEST_F(MainStartTest, FirstStartWithoutSettingsShowsTheDefaults) {
+    ASSERT_FALSE(std::filesystem::exists(SettingsFile()));
+    Open();
+    EXPECT_FALSE(Find<QRadioButton>(1001)->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(1002)->isChecked());
+    EXPECT_EQ(Find<QRadioButton>(1002)->text(), "USB");
+    EXPECT_TRUE(Find<QRadioButton>(1003)->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(1003)->isHidden());
+    EXPECT_TRUE(Find<QRadioButton>(1006)->isChecked());
+    EXPECT_EQ(Find<QComboBox>(1009)->currentText(), "9600");
+    EXPECT_EQ(Find<QComboBox>(1021)->currentText(), "RTS");
+    EXPECT_EQ(Find<QComboBox>(1008)->currentText(), "COM1");
+    EXPECT_EQ(Find<QComboBox>(1008)->count(), 255);
+    EXPECT_EQ(Find<QComboBox>(1008)->itemText(254), "COM255");
+    EXPECT_FALSE(Find<QComboBox>(1008)->isEnabled());
+    EXPECT_EQ(MenuTitles(window()), (QStringList{"File", "Advanced", "Logo", "语言", "Help"}));
+    EXPECT_EQ(Content(), QString::fromUtf16(kStartContent));
+    EXPECT_EQ(Find<QPlainTextEdit>(1019)->toPlainText(),
+              "Quvra Informática, sua melhor opção em\n\nImpressoras Térmicas do mercado!\n\n"
+              "Visite nosso site e conheça a linha\n\ncompleta de produtos Quvra.\n");
+    EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
+    EXPECT_TRUE(Find<QLineEdit>(1105)->isHidden());
+    EXPECT_FALSE(IsChinese);
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().portKind, PortKind::NET);
+    EXPECT_EQ(Link().baudRate, 9600u);
+    EXPECT_EQ(Link().printerIp, 0xC0A87B64u);
+    EXPECT_EQ(Link().panelPrinterIp, 0xC0A87B64u);
+    EXPECT_EQ(ModelIndex.load(), 2);
+}
+
+TEST_F(MainStartTest, ClosingWritesTheSettingsAndTakesAtLeast1200Ms) {
+    Open();
+    const auto started = std::chrono::steady_clock::now();
+    CloseWindow();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(1200));
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Printer Address", u"IP", u""), u"192.168.123.100");
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Port Name", u"Com Name", u""), u"COM1");
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Port Name", u"Lpt Name", u""), u"LPT1");
+    EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Printer Set", u"Port Select", -1), 3);
+    EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Printer Set", u"Printer Select", -1), 2);
+    EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Printer Set", u"BaudRate Select", -1), 9600);
+    EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Language Select", u"Language", -1), 0);
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"CodePage Select", u"CodePage", u"none"), u"none");
+}
+
+TEST_F(MainStartTest, SavedSettingsComeBackIntoTheWindowAndTheLink) {
+    WriteSettings("Printer Address", "IP", "127.30.0.9");
+    WriteSettings("Port Name", "Com Name", "COM7");
+    WriteSettings("Printer Set", "Port Select", "1");
+    WriteSettings("Printer Set", "BaudRate Select", "115200");
+    Open();
+    EXPECT_TRUE(Find<QRadioButton>(1001)->isChecked());
+    EXPECT_EQ(Find<QComboBox>(1008)->currentText(), "COM7");
+    EXPECT_TRUE(Find<QComboBox>(1008)->isEnabled());
+    EXPECT_EQ(Find<QComboBox>(1009)->currentText(), "115200");
+    EXPECT_EQ(Find<QLineEdit>(1011)->text(), "127.30.0.9");
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().portKind, PortKind::COM);
+    EXPECT_EQ(Link().comName, u"COM7");
+    EXPECT_EQ(Link().baudRate, 115200u);
+    EXPECT_EQ(Link().printerIp, 0x7F1E0009u);
+    EXPECT_EQ(Link().monitorIp, 0x7F1E0009u);
+}
+
+// A name the list does not offer is kept as it was loaded rather than lost at exit.
+TEST_F(MainStartTest, AnUnlistedPortNameSurvivesTheRun) {
+    WriteSettings("Port Name", "Com Name", "/dev/ttyUSB0");
+    Open();
+    CloseWindow();
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Port Name", u"Com Name", u""), u"/dev/ttyUSB0");
+}
+
+TEST_F(MainStartTest, LanguageOneStillStartsInEnglishAndChineseIsSavedAsOne) {
+    WriteSettings("Language Select", "Language", "1");
+    Open();
+    EXPECT_FALSE(IsChinese);
+    EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
+    Trigger(32840);
+    CloseWindow();
+    EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Language Select", u"Language", -1), 1);
+
+    window_.reset();
+    Open();
+    EXPECT_FALSE(IsChinese);
+    EXPECT_EQ(MenuTitles(window()).first(), "File");
+}
+
+TEST_F(MainStartTest, ClockLabelShowsTheClockOnceASecond) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    SetClockSource([] { return std::time_t{1797735845}; });
+    Open();
+    EXPECT_EQ(Find<QLabel>(1152)->text(), "2016.12.31-13:13:59");
+    EXPECT_TRUE(WaitUntil([&] { return Find<QLabel>(1152)->text() == "2026-12-20 03:04:05"; }));
+    EXPECT_TRUE(Find<QLabel>(1152)->isHidden());
+}
+
+TEST_F(MainStartTest, AboutBoxShowsTheProgramAndEndsWithOk) {
+    Open();
+    QString caption;
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QWidget *about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle();
+        for (QLabel *label : about->findChildren<QLabel *>()) {
+            texts << label->text();
+        }
+        about->findChild<QPushButton *>("1")->click();
+    });
+    Trigger(32838);
+    EXPECT_EQ(caption, "About Printer");
+    EXPECT_TRUE(texts.contains("Quvra Panel Printer Tools,V1.0.0.1"));
+}
+
+TEST_F(MainStartTest, EscapeEndsTheWindowAndSavesTheSettings) {
+    Open();
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(window().result(), QDialog::Rejected);
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(MainStartTest, EnterEndsTheWindowFromAListButIsALineBreakInTheContent) {
+    Open();
+    auto *content = Find<QPlainTextEdit>(1019);
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClick(content, Qt::Key_Return);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(Content().endsWith("Quvra.\r\n\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+
+    auto *flow = Find<QComboBox>(1021);
+    flow->setFocus();
+    QTest::keyClick(flow, Qt::Key_Return);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(window().result(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(MainStartTest, RegisteredOpenersRunFromTheirButtonAndCommand) {
+    QStringList opened;
+    CKORVEXDlg::RegisterOpener(1030, [&](QWidget *parent) {
+        opened << QStringLiteral("advanced");
+        EXPECT_EQ(parent, window_.get());
+    });
+    CKORVEXDlg::RegisterOpener(32841, [&](QWidget *) { opened << QStringLiteral("black mark"); });
+    Open();
+    Click(1030);
+    Trigger(32841);
+    Trigger(32840);  // the Chinese menu carries the same command
+    Trigger(32841);
+    EXPECT_EQ(opened, (QStringList{"advanced", "black mark", "black mark"}));
+}
+
+TEST_F(MainStartTest, UnwiredCommandsExistWithTheirAccelerator) {
+    Open();
+    for (int id : {32800, 32835, 32841, 32844, 32845, 32785}) {
+        EXPECT_NE(Action(id), nullptr) << id;
+    }
+    EXPECT_EQ(Action(32800)->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(Action(32796)->shortcut(), QKeySequence("Ctrl+Shift+A"));
+    EXPECT_FALSE(Action(32785)->isEnabled());
+    for (int id : {1030, 1014, 1015, 1016, 1017, 1018, 1022, 1067}) {
+        EXPECT_NE(Find<QAbstractButton>(id), nullptr) << id;
+    }
+}
+
+TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToken) {
+    std::vector<LaunchRequest> launched;
+    SetLaunchHandler([&](const LaunchRequest &request) {
+        std::lock_guard lock(LinkMutex());
+        EXPECT_EQ(Link().printerSocket, kInvalidHandle);
+        launched.push_back(request);
+        return false;
+    });
+    Open();
+    Click(1083);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].program, "myTitle/Updravo");
+    EXPECT_EQ(launched[0].arguments, std::vector<std::string>{"KORVEXUPDRAVO"});
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_TRUE(window().isVisible());
+}
+
+// The window as a user sees it; KORVEX_SCREENSHOT names a file to keep the picture in.
+TEST_F(MainStartTest, WindowHasItsDialogUnitSizeAndItsBanner) {
+    Open();
+    QWidget *banner = Find<QWidget>(1147);
+    const QImage picture = window().grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(window().width(), 342);
+    EXPECT_EQ(banner->cursor().shape(), Qt::PointingHandCursor);
+    const QImage bannerPicture = banner->grab().toImage();
+    EXPECT_NE(bannerPicture.pixelColor(2, 2),
+              bannerPicture.pixelColor(bannerPicture.width() - 3, 2));
+    if (const char *path = std::getenv("KORVEX_SCREENSHOT")) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
+    }
+}
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/CKORVEXDlg.h"
+#include "tests/support/FreshLink.h"
+#include "tests/support/StandInDevices.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// One main window per test, on a link as at first start: its own settings folder, no
+// USB printer but the stand-ins the test adds, message boxes and file dialogs answered.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Printer.ini lines to start with (call before Open).
+    void WriteSettings(const std::string &section, const std::string &key,
+                       const std::string &value);
+    std::string SettingsFile() const;
+    // Makes the window and runs its opening.
+    CKORVEXDlg &Open();
+    CKORVEXDlg &window() { return *window_; }
+    // Ends the window as its close box does, running the closing sequence.
+    void CloseWindow();
+
+    template <typename Control>
+    Control *Find(int id) {
+        Control *control = window_->findChild<Control *>(QString::number(id));
+        EXPECT_NE(control, nullptr) << "no control " << id;
+        return control;
+    }
+    void Click(int id);
+    void Trigger(int commandId);
+    QAction *Action(int commandId);
+    void Choose(int listId, int index);
+    void SetContent(const QString &text);
+    QString Content();
+    QString StatusLine();
+
+    // Runs the event loop until the condition holds; false when 20 s went by first.
+    static bool WaitUntil(const std::function<bool()> &condition,
+                          std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+    FreshLink link_;
+    StandInUsbPrinters usb_;
+    std::unique_ptr<CKORVEXDlg> window_;
+};
+
+// Bytes as the printer sees them, for comparisons.
+std::string BytesOf(std::initializer_list<int> bytes);
