@@ -1,6 +1,7 @@
 #include "imaging/CDlgNvlogo2.h"
 
 #include "controls/CXPButton.h"
+#include "controls/Resources.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
@@ -29,21 +30,25 @@ void ReadNumber(const QLineEdit *edit, int &value) {
 
 CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("New Nvlogo cmd(1d 28)"));
-    resize(600, 400);
+    resize(600, 470);
+
+    auto *banner = new QLabel(this);
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
+    banner->setGeometry(10, 10, 580, 60);
 
     auto *group = WithId(new QGroupBox(QStringLiteral("Visualização de bitmap"), this), 1154);
-    group->setGeometry(10, 10, 400, 330);
+    group->setGeometry(10, 80, 400, 330);
     preview_ = WithId(new PicturePreviewBox(this), 1106);
-    preview_->setGeometry(20, 30, 380, 300);
+    preview_->setGeometry(20, 100, 380, 300);
 
     auto *choose = WithId(new CXPButton(QStringLiteral("Buscar Logotipo"), this), 1014);
-    choose->setGeometry(430, 20, 150, 30);
+    choose->setGeometry(430, 90, 150, 30);
     downloadButton_ = WithId(new CXPButton(QStringLiteral("Carregar  Logotipo"), this), 1015);
-    downloadButton_->setGeometry(430, 60, 150, 30);
+    downloadButton_->setGeometry(430, 130, 150, 30);
     printButton_ = WithId(new CXPButton(QStringLiteral("Imprimir  Logotipo"), this), 1016);
-    printButton_->setGeometry(430, 100, 150, 30);
+    printButton_->setGeometry(430, 170, 150, 30);
     auto *deleteButton = WithId(new CXPButton(QStringLiteral("Deletar  Logotipo"), this), 1017);
-    deleteButton->setGeometry(430, 140, 150, 30);
+    deleteButton->setGeometry(430, 210, 150, 30);
 
     sizeModes_ = new QButtonGroup(this);
     const struct {
@@ -56,46 +61,46 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
                   {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
     for (const auto &radio : radios) {
         auto *button = WithId(new QRadioButton(QString::fromUtf16(radio.caption), this), radio.id);
-        button->setGeometry(430, 185 + 24 * int(radio.mode), 150, 22);
+        button->setGeometry(430, 255 + 24 * int(radio.mode), 150, 22);
         button->setVisible(radio.mode == SizeMode::Normal);
         sizeModes_->addButton(button, int(radio.mode));
     }
     cut_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
-    cut_->setGeometry(430, 215, 150, 22);
+    cut_->setGeometry(430, 285, 150, 22);
 
     // The key codes are hidden: the window works with 48 48 unless they are changed.
     auto *kc1Label = new QLabel(QStringLiteral("kc1"), this);
-    kc1Label->setGeometry(430, 250, 30, 22);
+    kc1Label->setGeometry(430, 320, 30, 22);
     kc1Label->hide();
     kc1Edit_ = WithId(new QLineEdit(this), 1217);
-    kc1Edit_->setGeometry(460, 250, 50, 22);
+    kc1Edit_->setGeometry(460, 320, 50, 22);
     kc1Edit_->setValidator(new QIntValidator(kc1Edit_));
     kc1Edit_->hide();
     auto *kc2Label = new QLabel(QStringLiteral("kc2"), this);
-    kc2Label->setGeometry(430, 275, 30, 22);
+    kc2Label->setGeometry(430, 345, 30, 22);
     kc2Label->hide();
     kc2Edit_ = WithId(new QLineEdit(this), 1218);
-    kc2Edit_->setGeometry(460, 275, 50, 22);
+    kc2Edit_->setGeometry(460, 345, 50, 22);
     kc2Edit_->setValidator(new QIntValidator(kc2Edit_));
     kc2Edit_->hide();
 
     // The data always go row by row; the direction choice changes no command.
     dataDirections_ = new QButtonGroup(this);
     auto *rows = WithId(new QRadioButton(QString::fromUtf16(u"横向取数"), this), 32846);
-    rows->setGeometry(520, 250, 80, 22);
+    rows->setGeometry(520, 320, 80, 22);
     rows->hide();
     dataDirections_->addButton(rows, 0);
     auto *columns = WithId(new QRadioButton(QString::fromUtf16(u"纵向取数"), this), 32847);
-    columns->setGeometry(520, 275, 80, 22);
+    columns->setGeometry(520, 345, 80, 22);
     columns->hide();
     dataDirections_->addButton(columns, 1);
 
     auto *deleteAllButton = WithId(new CXPButton(QString::fromUtf16(u"清除所有位图"), this), 1227);
-    deleteAllButton->setGeometry(430, 305, 150, 30);
+    deleteAllButton->setGeometry(430, 375, 150, 30);
     deleteAllButton->hide();
 
     status_ = WithId(new QLineEdit(this), 1107);
-    status_->setGeometry(10, 360, 580, 24);
+    status_->setGeometry(10, 430, 580, 24);
 
     connect(choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
     connect(downloadButton_, &QPushButton::clicked, this, &CDlgNvlogo2::download);

@@ -1,6 +1,7 @@
 #include "imaging/CLogoDialog.h"
 
 #include "controls/CXPButton.h"
+#include "controls/Resources.h"
 #include "imaging/CDlgMultFlashDown.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
@@ -10,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -19,21 +21,26 @@ const QString kDefaultPicture = QStringLiteral("myTitle/bitmap11.bmp");
 
 CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
-    resize(600, 430);
+    setWindowIcon(ProgramIcon());
+    resize(600, 500);
+
+    auto *banner = new QLabel(this);
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
+    banner->setGeometry(10, 10, 580, 60);
 
     auto *group = WithId(new QGroupBox(QStringLiteral("Visualização de bitmap"), this), 1154);
-    group->setGeometry(10, 10, 400, 300);
+    group->setGeometry(10, 80, 400, 300);
     preview_ = WithId(new PicturePreviewBox(this), 1106);
-    preview_->setGeometry(20, 30, 380, 270);
+    preview_->setGeometry(20, 100, 380, 270);
 
     auto *choose = WithId(new CXPButton(QStringLiteral("Buscar Logotipo"), this), 1014);
-    choose->setGeometry(430, 20, 150, 30);
+    choose->setGeometry(430, 90, 150, 30);
     downloadButton_ = WithId(new CXPButton(QStringLiteral("Carregar  Logotipo"), this), 1015);
-    downloadButton_->setGeometry(430, 60, 150, 30);
+    downloadButton_->setGeometry(430, 130, 150, 30);
     printButton_ = WithId(new CXPButton(QStringLiteral("Imprimir  Logotipo"), this), 1016);
-    printButton_->setGeometry(430, 100, 150, 30);
+    printButton_->setGeometry(430, 170, 150, 30);
     auto *erase = WithId(new CXPButton(QStringLiteral("Deletar  Logotipo"), this), 1017);
-    erase->setGeometry(430, 140, 150, 30);
+    erase->setGeometry(430, 210, 150, 30);
 
     sizeModes_ = new QButtonGroup(this);
     const struct {
@@ -44,7 +51,7 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
                   {1005, u"倍宽", SizeMode::DoubleWidth},
                   {1006, u"倍高", SizeMode::DoubleHeight},
                   {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
-    int top = 185;
+    int top = 255;
     for (const auto &radio : radios) {
         auto *button = WithId(new QRadioButton(QString::fromUtf16(radio.caption), this), radio.id);
         button->setGeometry(430, top, 150, 22);
@@ -54,31 +61,31 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     }
 
     cut_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
-    cut_->setGeometry(430, 215, 150, 22);
+    cut_->setGeometry(430, 285, 150, 22);
     showPathBox_ = WithId(new QCheckBox(this), 1025);
-    showPathBox_->setGeometry(10, 320, 20, 22);
+    showPathBox_->setGeometry(10, 390, 20, 22);
     pathEdit_ = WithId(new QLineEdit(this), 1019);
-    pathEdit_->setGeometry(35, 320, 375, 22);
+    pathEdit_->setGeometry(35, 390, 375, 22);
 
     pictureSlots_ = new QButtonGroup(this);
     auto *slot1 = WithId(new QRadioButton(QStringLiteral("PIC1"), this), 1007);
-    slot1->setGeometry(430, 245, 150, 22);
+    slot1->setGeometry(430, 315, 150, 22);
     pictureSlots_->addButton(slot1, 0);
     // "Bin" has no action; it stays out of the slot group.
     auto *bin = WithId(new QRadioButton(QStringLiteral("Bin"), this), 1000);
-    bin->setGeometry(430, 270, 150, 22);
+    bin->setGeometry(430, 340, 150, 22);
     bin->hide();
     (new QButtonGroup(this))->addButton(bin);
 
     auto *multiple = WithId(new CXPButton(QString::fromUtf16(u"多LOGO下载"), this), 1020);
-    multiple->setGeometry(430, 300, 150, 30);
+    multiple->setGeometry(430, 370, 150, 30);
     multiple->hide();
     auto *saveData = WithId(new CXPButton(QString::fromUtf16(u"保存位图数据"), this), 1247);
-    saveData->setGeometry(430, 340, 150, 30);
+    saveData->setGeometry(430, 410, 150, 30);
     saveData->hide();
 
     status_ = WithId(new QLineEdit(this), 1107);
-    status_->setGeometry(10, 390, 580, 24);
+    status_->setGeometry(10, 460, 580, 24);
 
     connect(choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
     connect(downloadButton_, &QPushButton::clicked, this, &CLogoDialog::download);
