@@ -1,14 +1,12 @@
 #include "config/qr/commands/QrPrintBlocks.h"
 
 namespace {
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t GS = 0x1D;
-constexpr uint8_t LF = 0x0A;
-
 // ESC @: initialise the printer.
-constexpr std::array<uint8_t, 2> kInitialize = {ESC, 0x40};
+constexpr uint8_t kInitialize = 0x40;
 // GS ( k 0: the vendor's QR function prefix; a function byte follows.
-constexpr std::array<uint8_t, 4> kQrFunction = {GS, 0x28, 0x6B, 0x30};
+constexpr uint8_t kQrOpen = 0x28;
+constexpr uint8_t kQrK = 0x6B;
+constexpr uint8_t kQrMarker = 0x30;
 constexpr uint8_t kFunctionModuleSize = 0x67;
 constexpr uint8_t kFunctionErrorCorrection = 0x69;
 constexpr uint8_t kFunctionStoreData = 0x80;
@@ -20,41 +18,27 @@ constexpr uint8_t kFeedDots = 0x4A;
 constexpr uint8_t kFeedBeforeCut = 0xFA;
 constexpr uint8_t kFeedAfterSymbol = 0xC8;
 // GS V 1: partial cut.
-constexpr std::array<uint8_t, 3> kPartialCut = {GS, 0x56, 0x01};
+constexpr uint8_t kCut = 0x56;
+constexpr uint8_t kPartialCut = 0x01;
 
-template <size_t N>
-void Append(QrBlock &block, const std::array<uint8_t, N> &bytes) {
-    block.insert(block.end(), bytes.begin(), bytes.end());
-}
-
-QrBlock QrFunction(uint8_t function) {
-    QrBlock block;
-    Append(block, kQrFunction);
-    block.push_back(function);
-    return block;
+void AppendQrFunction(QrBlock &block, uint8_t function) {
+    Append(block, {GS, kQrOpen, kQrK, kQrMarker, function});
 }
 }  // namespace
-
-void AppendLowHigh(QrBlock &block, uint16_t value) {
-    block.push_back(static_cast<uint8_t>(value & 0xFF));
-    block.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 std::optional<QrBlock> QrModuleSizeBlock(int moduleSize) {
     if (moduleSize < kQrMinModuleSize || moduleSize > kQrMaxModuleSize) {
         return std::nullopt;
     }
-    QrBlock block;
-    Append(block, kInitialize);
-    block.push_back(LF);
-    Append(block, kQrFunction);
-    block.push_back(kFunctionModuleSize);
+    QrBlock block = {ESC, kInitialize, LF};
+    AppendQrFunction(block, kFunctionModuleSize);
     block.push_back(static_cast<uint8_t>(moduleSize));
     return block;
 }
 
 QrBlock QrErrorCorrectionBlock(QrErrorCorrection level) {
-    QrBlock block = QrFunction(kFunctionErrorCorrection);
+    QrBlock block;
+    AppendQrFunction(block, kFunctionErrorCorrection);
     block.push_back(kErrorCorrectionBytes.at(static_cast<size_t>(level)));
     return block;
 }
@@ -63,22 +47,22 @@ std::optional<QrBlock> QrStoreDataBlock(std::string_view textBytes) {
     if (textBytes.empty() || textBytes.size() > kQrMaxTextBytes) {
         return std::nullopt;
     }
-    QrBlock block = QrFunction(kFunctionStoreData);
-    AppendLowHigh(block, static_cast<uint16_t>(textBytes.size() + 1));
-    block.insert(block.end(), textBytes.begin(), textBytes.end());
-    block.push_back(0x00);
+    QrBlock block;
+    AppendQrFunction(block, kFunctionStoreData);
+    const LowHighBytes length = LowHigh(static_cast<int64_t>(textBytes.size()) + 1);
+    Append(block, {length.low, length.high});
+    Append(block, textBytes);
+    block.push_back(NUL);
     return block;
 }
 
 QrBlock QrPrintSymbolBlock(bool cut) {
-    QrBlock block = QrFunction(kFunctionPrintSymbol);
-    block.push_back(ESC);
-    block.push_back(kFeedDots);
+    QrBlock block;
+    AppendQrFunction(block, kFunctionPrintSymbol);
     if (cut) {
-        block.push_back(kFeedBeforeCut);
-        Append(block, kPartialCut);
+        Append(block, {ESC, kFeedDots, kFeedBeforeCut, GS, kCut, kPartialCut});
     } else {
-        block.push_back(kFeedAfterSymbol);
+        Append(block, {ESC, kFeedDots, kFeedAfterSymbol});
     }
     return block;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "config/commands/CommandBytes.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 // The printer's own QR command: the window sends the text and the two settings and the
 // printer draws the code itself.
 
-using QrBlock = std::vector<uint8_t>;
+using QrBlock = Block;
 
 // Error-correction levels in the order of the window's list "7%", "15%", "25%", "30%".
 enum class QrErrorCorrection : uint8_t { Low = 0, Medium = 1, Quartile = 2, High = 3 };
@@ -18,9 +19,6 @@ inline constexpr int kQrMinModuleSize = 1;
 inline constexpr int kQrMaxModuleSize = 16;
 // The stored length k = n + 1 travels as two bytes.
 inline constexpr size_t kQrMaxTextBytes = 0xFFFF - 1;
-
-// Appends value as its low byte, then its high byte.
-void AppendLowHigh(QrBlock &block, uint16_t value);
 
 // Reset, line feed and module size: 1B 40 0A 1D 28 6B 30 67 s.
 std::optional<QrBlock> QrModuleSizeBlock(int moduleSize);
