@@ -133,6 +133,28 @@ TEST_F(PictureLoading, SampleFolderIsBesideTheExecutable) {
     EXPECT_EQ(PictureSampleFolder(), QCoreApplication::applicationDirPath() + "/Logo_Sample");
 }
 
+// The build draws the sample pictures beside the executable.
+TEST_F(PictureLoading, SamplePicturesAreBesideTheExecutable) {
+    const QString folder = PictureSampleFolder();
+    const struct {
+        QString path;
+        uint32_t width;
+        uint32_t height;
+    } samples[] = {
+        {QCoreApplication::applicationDirPath() + "/myTitle/bitmap11.bmp", 256, 64},
+        {folder + "/receipt_header_384.bmp", 384, 104},
+        {folder + "/pattern_8x8.bmp", 8, 8},
+        {folder + "/pattern_100x50.bmp", 100, 50},
+    };
+    for (const auto &sample : samples) {
+        DecodedPicture picture = DecodePicture(sample.path);
+        EXPECT_EQ(picture.width, sample.width) << sample.path.toStdString();
+        EXPECT_EQ(picture.height, sample.height) << sample.path.toStdString();
+    }
+    DecodedPicture board = DecodePicture(folder + "/pattern_8x8.bmp");
+    EXPECT_EQ(PackRowRaster(board).data, Hex("AA 55 AA 55 AA 55 AA 55"));
+}
+
 TEST_F(PictureLoading, ChosenFileComesBackAsAFullPath) {
     WritePicture("rel.bmp", Pattern(1, 1));
     FileDialog::setNextFileName("rel.bmp");  // relative to the working directory
