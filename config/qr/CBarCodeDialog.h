@@ -17,8 +17,8 @@ class QPlainTextEdit;
 class CBarCodeDialog : public KorvexDialog {
     Q_OBJECT
   public:
-    // encoderLibrary is handed to dlopen as it stands; the program's run path holds its
-    // own folder, where libEnCodeQr.so lies.
+    // encoderLibrary: a bare name is looked for in the program's own folder first, where
+    // libEnCodeQr.so lies; a path is loaded as it stands.
     explicit CBarCodeDialog(QWidget *parent = nullptr,
                             std::string encoderLibrary = kEncoderLibraryName);
 
