@@ -2,6 +2,7 @@
 
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
 
@@ -13,10 +14,6 @@
 
 namespace {
 constexpr int kDecodeLimitMegabytes = 2048;
-
-QString Text(const char16_t *chinese, const char16_t *english) {
-    return QString::fromUtf16(Pick(chinese, english));
-}
 
 Rgb Channels(QRgb colour) {
     return Rgb{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
@@ -48,7 +45,7 @@ DecodedPicture DecodePicture(const QString &path) {
 
 std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder) {
     const QString name =
-        FileDialog::getOpenFileName(parent, Text(u"打开文件", u"Open File"), initialFolder,
+        FileDialog::getOpenFileName(parent, PickText(u"打开文件", u"Open File"), initialFolder,
                                     QStringLiteral("Bmp Files(*.bmp);;All Files(*.*)"));
     if (name.isEmpty()) {
         return std::nullopt;
@@ -91,7 +88,7 @@ bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *stat
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     if (picture.isNull()) {
-        MessageBox::show(window, Text(kLoadFailChinese, kLoadFailEnglish), QString(),
+        MessageBox::show(window, PickText(kLoadFailChinese, kLoadFailEnglish), QString(),
                          QMessageBox::Ok, QMessageBox::Information);
         return false;
     }
@@ -101,14 +98,15 @@ bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *stat
     box->setPicture(picture);
 
     const qulonglong size = PreviewSizeFigure(uint32_t(w), uint32_t(h));
-    QString line = Text(u"位图: ", u"BMP: ") + path + Text(u"   宽度：%1", u"  Width：%1").arg(w) +
-                   Text(u"   高度：%1", u"  Height：%1").arg(h);
+    QString line = PickText(u"位图: ", u"BMP: ") + path +
+                   PickText(u"   宽度：%1", u"  Width：%1").arg(w) +
+                   PickText(u"   高度：%1", u"  Height：%1").arg(h);
     if (withSizeNote) {
-        line += Text(u"   大小(bytes)：%1,最大不能超过32K(bytes)",
-                     u"  Size(bytes)：%1,Max size is 32k bytes")
+        line += PickText(u"   大小(bytes)：%1,最大不能超过32K(bytes)",
+                         u"  Size(bytes)：%1,Max size is 32k bytes")
                     .arg(size);
     } else {
-        line += Text(u"   大小(bytes)：%1", u"  Size(bytes)：%1").arg(size);
+        line += PickText(u"   大小(bytes)：%1", u"  Size(bytes)：%1").arg(size);
     }
     SetStatusText(line.toStdU16String());
     statusEdit->setText(line);
