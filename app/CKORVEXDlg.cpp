@@ -89,7 +89,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
                 this, [this, shown = QString::fromStdU16String(text)] { ShowStatus(shown); },
                 Qt::QueuedConnection);
         });
-    closeTimer_.setSingleShot(false);
+    closeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&closeTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnCloseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnClockTimer);
 

@@ -1,0 +1,202 @@
+// Port and model selection against a pseudo-terminal serial port, a FIFO parallel port and
+// stand-in USB printers.
+#include "tests/app/MainWindowFixture.h"
+
+#include "link/Link.h"
+#include "link/ProgramState.h"
+#include "link/Settings.h"
+#include "link/StatusText.h"
+#include "tests/support/PtySerialPort.h"
+
+#include <QRadioButton>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+class PortSelectionTest : public MainWindowTest {
+  protected:
+    // The window starts on COM7, a pseudo-terminal.
+    void OpenOnSerialPort() {
+        serial_ = std::make_unique<PtySerialPort>(u"COM7");
+        WriteSettings("Printer Set", "Port Select", "1");
+        WriteSettings("Port Name", "Com Name", "COM7");
+        Open();
+        SetContent("AB");
+    }
+    static int SerialHandle() {
+        std::lock_guard lock(LinkMutex());
+        return Link().serialHandle;
+    }
+    static int UsbHandle() {
+        std::lock_guard lock(LinkMutex());
+        return Link().usbHandle;
+    }
+
+    std::unique_ptr<PtySerialPort> serial_;
+};
+
+TEST_F(PortSelectionTest, PrintOpensTheSerialPortAndClosesItFiveSecondsAfterTheLastPrint) {
+    OpenOnSerialPort();
+    Click(1031);
+    ASSERT_TRUE(serial_->waitForBytes(2));
+    EXPECT_NE(SerialHandle(), kInvalidHandle);
+    EXPECT_EQ(StatusLine().left(5), "COM7 ");
+
+    // A second print some time later starts the five seconds again.
+    const auto first = Clock::now();
+    WaitUntil([&] { return Clock::now() - first > std::chrono::milliseconds(1500); });
+    ASSERT_NE(SerialHandle(), kInvalidHandle);
+    Click(1031);
+    const auto second = Clock::now();
+    ASSERT_TRUE(serial_->waitForBytes(4));
+    ASSERT_TRUE(WaitUntil([&] { return SerialHandle() == kInvalidHandle; }));
+    EXPECT_GE(Clock::now() - second, std::chrono::milliseconds(4950));
+    EXPECT_EQ(serial_->bytes(), "ABAB");
+}
+
+TEST_F(PortSelectionTest, SpeedAndFlowChangesReachTheOpenPort) {
+    OpenOnSerialPort();
+    Click(1031);
+    ASSERT_TRUE(serial_->waitForBytes(2));
+    EXPECT_EQ(serial_->line().speed, 9600u);
+    EXPECT_TRUE(serial_->line().hardwareFlow);  // the list starts on "RTS"
+
+    Choose(1009, 7);
+    EXPECT_EQ(serial_->line().speed, 115200u);
+    EXPECT_EQ(StatusLine(), "BaudRate=115200");
+    Choose(1021, 1);
+    PtySerialPort::Line line = serial_->line();
+    EXPECT_TRUE(line.xonXoffOut);
+    EXPECT_TRUE(line.xonXoffIn);
+    EXPECT_EQ(line.xon, 11);
+    EXPECT_EQ(line.xoff, 13);
+    EXPECT_EQ(line.speed, 115200u);
+    EXPECT_EQ(line.dataBits, 8);
+    Choose(1021, 2);
+    EXPECT_FALSE(serial_->line().xonXoffOut);
+    EXPECT_EQ(StatusLine(), "BaudRate=115200");
+}
+
+TEST_F(PortSelectionTest, FlowListDecidesTheFlowOfTheNextOpening) {
+    OpenOnSerialPort();
+    Choose(1021, 0);
+    Click(1031);
+    ASSERT_TRUE(serial_->waitForBytes(2));
+    EXPECT_FALSE(serial_->line().hardwareFlow);
+    std::lock_guard lock(LinkMutex());
+    EXPECT_FALSE(Link().flowControl);
+}
+
+TEST_F(PortSelectionTest, SpeedChangeWithThePortClosedOnlyChangesTheLink) {
+    OpenOnSerialPort();
+    Choose(1009, 8);
+    EXPECT_EQ(StatusLine(), "BaudRate=128000");
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().baudRate, 128000u);
+    EXPECT_EQ(Link().serialHandle, kInvalidHandle);
+}
+
+TEST_F(PortSelectionTest, ChoosingUsbClosesTheSerialPortAndSaysUsb) {
+    OpenOnSerialPort();
+    Click(1031);
+    ASSERT_TRUE(serial_->waitForBytes(2));
+    const QString before = QString::fromStdU16String(StatusText());
+    Click(1002);
+    EXPECT_EQ(SerialHandle(), kInvalidHandle);
+    EXPECT_EQ(StatusLine(), "USB:");
+    EXPECT_EQ(QString::fromStdU16String(StatusText()), before);
+    EXPECT_FALSE(Find<QComboBox>(1008)->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(1009)->isEnabled());
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().portKind, PortKind::USB);
+}
+
+TEST_F(PortSelectionTest, PickingASerialPortClosesTheOpenOneAndNamesTheNew) {
+    OpenOnSerialPort();
+    Click(1031);
+    ASSERT_TRUE(serial_->waitForBytes(2));
+    Choose(1008, 7);
+    EXPECT_EQ(SerialHandle(), kInvalidHandle);
+    EXPECT_EQ(StatusLine(), "Serial Port: COM8");
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().comName, u"COM8");
+}
+
+TEST_F(PortSelectionTest, ComRadioTakesTheListedNameAndEnablesTheSerialLists) {
+    Open();
+    Click(1001);
+    EXPECT_EQ(StatusLine(), "COM:");
+    EXPECT_TRUE(Find<QComboBox>(1008)->isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(1021)->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(1007)->isEnabled());
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().portKind, PortKind::COM);
+    EXPECT_EQ(Link().comName, u"COM1");
+}
+
+TEST_F(PortSelectionTest, PickingAParallelPortOpensItAtOnce) {
+    FifoParallelPort parallel(link_.folder().path(), u"LPT2");
+    WriteSettings("Ports", "LPT3", link_.folder().file("no-such-port"));
+    Open();
+    Choose(1007, 1);
+    EXPECT_EQ(StatusLine(), "Open LPT2 Successfully！");
+    {
+        std::lock_guard lock(LinkMutex());
+        EXPECT_NE(Link().parallelHandle, kInvalidHandle);
+    }
+    Choose(1007, 2);
+    EXPECT_EQ(StatusLine(), "LPT3 is invalid,Please re-select the parallel port!");
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().parallelHandle, kInvalidHandle);
+    EXPECT_EQ(Link().lptName, u"LPT3");
+}
+
+TEST_F(PortSelectionTest, ModelButtonsSetTheModelIndexAndQuvraCountsAsMirelo) {
+    Open();
+    Click(1004);
+    EXPECT_EQ(ModelIndex.load(), 0);
+    Click(1005);
+    EXPECT_EQ(ModelIndex.load(), 1);
+    Click(1029);
+    EXPECT_EQ(ModelIndex.load(), 2);
+    Click(1006);
+    EXPECT_EQ(ModelIndex.load(), 2);
+}
+
+TEST_F(PortSelectionTest, UsbPrinterPresentAtStartIsOpenedSilently) {
+    usb_.add("lp0");
+    Open();
+    EXPECT_NE(UsbHandle(), kInvalidHandle);
+    EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
+}
+
+TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
+    Open();
+    Click(1002);
+    usb_.add("lp0");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine() == "Detection to a USB printer, open the success!"; }));
+    EXPECT_NE(UsbHandle(), kInvalidHandle);
+    Click(1031);
+    ASSERT_TRUE(WaitUntil([&] {
+        return usb_.contents("lp0") ==
+               "Quvra Inform\xA0tica, sua melhor op\x87\x84o em\r\n\r\nImpressoras T\x82rmicas do "
+               "mercado!\r\n\r\nVisite nosso site e conhe\x87\x61 a linha\r\n\r\ncompleta de "
+               "produtos Quvra.\r\n";
+    }));
+
+    usb_.remove("lp0");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));
+    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+}
+
+TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {
+    usb_.addInactive("lp1");
+    Open();
+    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    usb_.remove("lp1");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));
+}
+}  // namespace
