@@ -314,6 +314,19 @@ TEST_F(MultiLogoTest, HundredByFiftyBlockAndAnUndecodableOne) {
     EXPECT_EQ(sent_[2], Hex("00 00 00 00"));
 }
 
+// 65536 bands do not fit yL yH: that image is not sent, and the download stops there.
+TEST_F(MultiLogoTest, APictureBeyondTheCountFieldsStopsWithTheRefusal) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = AddFile("a.bmp", Diagonal8());
+    slots[1] = AddFile("tall.bmp", DecodedPicture(1, 65536 * 8));
+    slots[2] = AddFile("c.bmp", Diagonal8());
+    DownloadMultiLogo(slots, Io());
+    ASSERT_EQ(sent_.size(), 2u);
+    EXPECT_EQ(sent_[0], Hex("1C 71 03"));
+    EXPECT_EQ(StatusText(),
+              u"Bitmap is too large for the command's size fields, nothing was sent!");
+}
+
 TEST_F(MultiLogoTest, AFailedSendStopsAndKeepsTheSendersText) {
     std::array<std::u16string, kMultiLogoSlots> slots;
     slots[0] = AddFile("a.bmp", Diagonal8());
