@@ -1,0 +1,349 @@
+// The virtual printer on each of its transports, driven by the program's own link core.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/Conversions.h"
+#include "link/Link.h"
+#include "link/LinkState.h"
+#include "tests/support/FreshLink.h"
+#include "tests/support/TempFolder.h"
+#include "tests/tools/virtual-printer/VprinterTestSupport.h"
+#include "tools/virtual-printer/VirtualPrinter.h"
+
+namespace vprinter::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 20s;  // an upper bound for a loaded machine, not a timing check
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> ReadBytes(const std::string &path) {
+    const std::string text = ReadFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool Send(const std::vector<uint8_t> &block) {
+    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+}
+
+uint32_t HostOrder(const char *dotted) {
+    in_addr address{};
+    inet_pton(AF_INET, dotted, &address);
+    return ntohl(address.s_addr);
+}
+
+// A virtual printer on its own loopback address, serving from a thread of its own.
+class RunningPrinter {
+  public:
+    explicit RunningPrinter(Options options) : printer_(std::move(options), nullptr) {
+        const std::string error = printer_.Start();
+        EXPECT_EQ(error, "");
+        started_ = error.empty();
+        if (started_) {
+            thread_ = std::thread([this] { printer_.Run(); });
+        }
+    }
+    ~RunningPrinter() { Stop(); }
+    void Stop() {
+        printer_.Stop();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    VirtualPrinter &operator*() { return printer_; }
+    VirtualPrinter *operator->() { return &printer_; }
+    bool started() const { return started_; }
+
+  private:
+    VirtualPrinter printer_;
+    std::thread thread_;
+    bool started_ = false;
+};
+
+Options OnAddress(const std::string &address, const TempFolder &folder) {
+    Options options;
+    options.bindAddress = address;
+    options.printPort = 0;
+    options.statusPort = 0;
+    options.discoveryPort = 0;
+    options.outFolder = folder.file("out");
+    options.initial.network.ip = {127, 20, 0, 0};
+    return options;
+}
+
+// Two blocks as the main window sends them: the test print and the cutter test.
+const std::vector<uint8_t> kTestPrint = Hex("1B 40 4F 6C 87 0A");
+const std::vector<uint8_t> kCutterTest = Hex("1D 56 42 00 0A 0A 00");
+
+void ExpectCaptured(const std::string &out, const std::string &stream) {
+    EXPECT_EQ(ReadBytes(out + "/" + stream + ".bin"), Concat({kTestPrint, kCutterTest}));
+    const std::string log = ReadFile(out + "/" + stream + ".log");
+    EXPECT_NE(log.find("00000000  1B 40  ESC @: initialize\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("00000002  4F 6C 87  text \"Ol\xC3\xA7\"\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("00000006  1D 56 42 00  GS V 66 0: feed and cut\n"), std::string::npos)
+        << log;
+}
+
+class TransportTest : public ::testing::Test {
+  protected:
+    FreshLink link_;
+    TempFolder folder_;
+};
+
+TEST_F(TransportTest, NetworkSendsArriveWholeInTheCaptureAndDecodedInTheLog) {
+    RunningPrinter printer(OnAddress("127.20.1.1", folder_));
+    ASSERT_TRUE(printer.started());
+    Link().portKind = PortKind::NET;
+    Link().panelPrinterIp = HostOrder("127.20.1.1");
+    Link().printerPort = static_cast<uint16_t>(printer->printPort());
+    ASSERT_TRUE(Send(kTestPrint));
+    ASSERT_TRUE(Send(kCutterTest));
+    ASSERT_TRUE(printer->WaitForReceived(kPrintStream, 13, kPatience));
+    printer.Stop();
+    ExpectCaptured(folder_.file("out"), kPrintStream);
+    EXPECT_EQ(printer->State().partialCuts, 1);
+    EXPECT_NE(ReadFile(folder_.file("out/state.json")).find("\"partialCuts\":1"),
+              std::string::npos);
+}
+
+TEST_F(TransportTest, SerialSendsThroughThePtyArriveWholeAndDecoded) {
+    Options options = OnAddress("127.20.1.2", folder_);
+    options.printPort = options.statusPort = options.discoveryPort = kPortOff;
+    options.pty = true;
+    RunningPrinter printer(options);
+    ASSERT_TRUE(printer.started());
+    ASSERT_EQ(printer->ptyPath().rfind("/dev/pts/", 0), 0u) << printer->ptyPath();
+    Link().portKind = PortKind::COM;
+    Link().comName = FromUtf8(printer->ptyPath());
+    ASSERT_TRUE(Send(kTestPrint));
+    ASSERT_TRUE(Send(kCutterTest));
+    ASSERT_TRUE(printer->WaitForReceived(kSerialStream, 13, kPatience));
+    CloseAllPorts();
+    printer.Stop();
+    ExpectCaptured(folder_.file("out"), kSerialStream);
+}
+
+TEST_F(TransportTest, ParallelSendsThroughTheFifoArriveWholeAndLeaveNoFifoBehind) {
+    Options options = OnAddress("127.20.1.3", folder_);
+    options.printPort = options.statusPort = options.discoveryPort = kPortOff;
+    options.devicePath = folder_.file("lp0");
+    RunningPrinter printer(options);
+    ASSERT_TRUE(printer.started());
+    Link().portKind = PortKind::LPT;
+    Link().lptName = FromUtf8(folder_.file("lp0"));
+    ASSERT_TRUE(Send(kTestPrint));
+    CloseAllPorts();  // as the five-second timer does; the next send opens it again
+    ASSERT_TRUE(Send(kCutterTest));
+    ASSERT_TRUE(printer->WaitForReceived(kDeviceStream, 13, kPatience));
+    CloseAllPorts();
+    printer.Stop();
+    ExpectCaptured(folder_.file("out"), kDeviceStream);
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("lp0")));
+}
+
+// ---- The configuration and status port
+
+class StatusPortTest : public TransportTest {
+  protected:
+    int Connect(int port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(address_);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        return fd;
+    }
+    static std::vector<uint8_t> ReadReply(int fd, size_t count) {
+        std::vector<uint8_t> reply;
+        while (reply.size() < count) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0) {
+                break;
+            }
+            uint8_t buffer[64];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            reply.insert(reply.end(), buffer, buffer + n);
+        }
+        return reply;
+    }
+    static void Write(int fd, const std::vector<uint8_t> &bytes) {
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    uint32_t address_ = 0;
+};
+
+TEST_F(StatusPortTest, AnswersEveryRequestWithTheStatusOfTheMoment) {
+    address_ = HostOrder("127.20.2.1");
+    Options options = OnAddress("127.20.2.1", folder_);
+    options.initial.status.coverOpen = true;
+    RunningPrinter printer(options);
+    ASSERT_TRUE(printer.started());
+    const int fd = Connect(printer->statusPort());
+    Write(fd, Hex("1B 76 00"));
+    EXPECT_EQ(ReadReply(fd, 4), Hex("34 00 00 00"));
+    EXPECT_EQ(printer->Control("set cover-open off").reply, "ok cover-open off");
+    EXPECT_EQ(printer->Control("set paper-out on").reply, "ok paper-out on");
+    Write(fd, Hex("1B 76 00"));
+    EXPECT_EQ(ReadReply(fd, 4), Hex("14 00 0C 00"));
+    close(fd);
+}
+
+TEST_F(StatusPortTest, SetIpAndSetIdChangeTheIdentity) {
+    address_ = HostOrder("127.20.2.2");
+    RunningPrinter printer(OnAddress("127.20.2.2", folder_));
+    ASSERT_TRUE(printer.started());
+    int fd = Connect(printer->statusPort());
+    Write(fd, Hex("1F 1B 1F 22 C0 A8 01 64"));
+    close(fd);
+    fd = Connect(printer->statusPort());
+    Write(fd, Hex("1F 1B 1F 33 01 02 03 04 00"));
+    close(fd);
+    ASSERT_TRUE(printer->WaitForReceived(kConfigStream, 17, kPatience));
+    const PrinterState state = printer->State();
+    EXPECT_EQ(state.network.ip, (std::array<uint8_t, 4>{192, 168, 1, 100}));
+    EXPECT_EQ(state.network.id, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+    const std::string log = ReadFile(folder_.file("out/config.log"));
+    EXPECT_NE(log.find("vendor set IP 192.168.1.100"), std::string::npos) << log;
+}
+
+TEST_F(StatusPortTest, SilentModeHoldsTheConnectionOpenWithoutAnswering) {
+    address_ = HostOrder("127.20.2.3");
+    Options options = OnAddress("127.20.2.3", folder_);
+    options.initial.silentStatusPort = true;
+    RunningPrinter printer(options);
+    ASSERT_TRUE(printer.started());
+    const int fd = Connect(printer->statusPort());
+    Write(fd, Hex("1B 76 00"));
+    // A command after the request on the same connection: once it has been applied, the
+    // request has been read too, and any answer would already be on its way.
+    Write(fd, Hex("1F 1B 1F 33 09 09 09 09 00"));
+    ASSERT_TRUE(printer->WaitForReceived(kConfigStream, 12, kPatience));
+    EXPECT_EQ(printer->State().network.id, (std::array<uint8_t, 4>{9, 9, 9, 9}));
+    uint8_t byte = 0;
+    EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);  // open, and nothing arrived
+    close(fd);
+}
+
+// ---- Discovery over UDP
+
+TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {
+    TempFolder folder;
+    Options options = OnAddress("127.20.3.1", folder);
+    options.initial.network.mac = {0x02, 0x4B, 0x56, 0x20, 0x03, 0x01};
+    options.initial.network.ip = {127, 20, 3, 1};
+    RunningPrinter printer(options);
+    ASSERT_TRUE(printer.started());
+
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(HostOrder("127.20.3.2"));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(printer->discoveryPort()));
+    to.sin_addr.s_addr = htonl(HostOrder("127.20.3.1"));
+    auto sendTo = [&](const std::vector<uint8_t> &datagram) {
+        ASSERT_EQ(sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&to),
+                         sizeof to),
+                  static_cast<ssize_t>(datagram.size()));
+    };
+    const std::string find = "QV0001FIND";
+    sendTo(std::vector<uint8_t>(find.begin(), find.end()));
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
+    uint8_t found[64];
+    ASSERT_EQ(recv(fd, found, sizeof found, 0), 34);
+    EXPECT_EQ(std::vector<uint8_t>(found + 11, found + 17), Hex("02 4B 56 20 03 01"));
+    EXPECT_EQ(std::vector<uint8_t>(found + 19, found + 23), Hex("7F 14 03 01"));
+
+    const std::vector<uint8_t> save =
+        Concat({std::vector<uint8_t>{'Q', 'V', '0', '0', '0', '1', 'S', 'A', 'V', 'E'},
+                Hex("02 4B 56 20 03 01 00 00 7F 14 03 09 FF FF FF 00 7F 14 03 FE 8C 23 01")});
+    sendTo(save);
+    // A FIND after the SAVE: its answer shows that the SAVE has been applied.
+    sendTo(std::vector<uint8_t>(find.begin(), find.end()));
+    ASSERT_EQ(poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
+    ASSERT_EQ(recv(fd, found, sizeof found, 0), 34);
+    EXPECT_EQ(std::vector<uint8_t>(found + 19, found + 34),
+              Hex("7F 14 03 09 FF FF FF 00 7F 14 03 FE 8C 23 01"));
+    close(fd);
+    printer.Stop();
+    const std::string log = ReadFile(folder.file("out/discovery.log"));
+    EXPECT_NE(log.find("127.20.3.2:"), std::string::npos) << log;
+    EXPECT_NE(log.find("SAVE: IP 127.20.3.9, mask 255.255.255.0, gateway 127.20.3.254, DHCP"),
+              std::string::npos)
+        << log;
+}
+
+// ---- Start-up and shutdown
+
+TEST(VirtualPrinterTest, AnAddressInUseIsReportedAndNothingStaysOpen) {
+    TempFolder folder;
+    Options options = OnAddress("127.20.4.1", folder);
+    RunningPrinter first(options);
+    ASSERT_TRUE(first.started());
+    options.printPort = first->printPort();
+    VirtualPrinter second(options, nullptr);
+    const std::string error = second.Start();
+    EXPECT_EQ(error.rfind("cannot bind 127.20.4.1:" + std::to_string(first->printPort()), 0), 0u)
+        << error;
+}
+
+TEST(VirtualPrinterTest, ShutdownFlushesAPendingJobAndLeavesOnlyItsOutput) {
+    TempFolder folder;
+    Options options = OnAddress("127.20.4.2", folder);
+    options.idleMilliseconds = 3600000;
+    {
+        RunningPrinter printer(options);
+        ASSERT_TRUE(printer.started());
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(printer->printPort()));
+        to.sin_addr.s_addr = htonl(HostOrder("127.20.4.2"));
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        const auto bytes = Hex("41 42 1D 76 30 00 01 00");  // text, then half a raster image
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), 8);
+        ASSERT_TRUE(printer->WaitForReceived(kPrintStream, 8, kPatience));
+        close(fd);
+    }
+    const std::string log = ReadFile(folder.file("out/print.log"));
+    EXPECT_NE(log.find("00000000  41 42  text \"AB\""), std::string::npos) << log;
+    EXPECT_NE(log.find("00000002  1D 76 30 00 01 00  truncated command, dropped"),
+              std::string::npos)
+        << log;
+    std::set<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.file("out"))) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"print.bin", "print.log", "state.json"}));
+}
+
+}  // namespace
+}  // namespace vprinter::test
