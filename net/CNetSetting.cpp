@@ -3,7 +3,6 @@
 #include "config/EnterKey.h"
 #include "config/IniReport.h"
 #include "config/commands/ConfigKeys.h"
-#include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
@@ -93,7 +92,7 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     wifiGrid->addWidget(sendCommand, 4, 2);
     wifi->hide();
 
-    auto *back = WithId(new CXPButton(QStringLiteral("Voltar")), 1197);
+    auto *back = WithId(new QPushButton(QStringLiteral("Voltar")), 1197);
     outer->addWidget(back, 2, 0);
 
     connect(setIp, &QPushButton::clicked, this, &CNetSetting::sendIp);
