@@ -140,6 +140,22 @@ TEST_F(LogoWindow, UndecodablePictureDownloadsAsAnEmptyImage) {
     EXPECT_EQ(blocks[0], Hex("1C 71 01 00 00 00 00 00 00 00"));
 }
 
+// 65536 bands do not fit yL yH; the printer would read 0 bands and take the data for
+// commands, so nothing is sent.
+TEST_F(LogoWindow, RefusesAPictureTallerThanTheBandCountField) {
+    StartPrinter("127.60.1.10");
+    const std::string tall = WritePicture("tall.bmp", DecodedPicture(1, 65536 * 8));
+    CLogoDialog window;
+    MessageBox::takeShownTexts();
+    FileDialog::setNextFileName(QString::fromStdString(tall));
+    Click(&window, 1014);
+    Click(&window, 1015);
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"Bitmap is too large for the command's size fields, nothing was sent!"});
+    EXPECT_EQ(printer_->connectionCount(), 0u);
+    EXPECT_TRUE(Find<QWidget>(&window, 1015)->isEnabled());
+}
+
 TEST_F(LogoWindow, PrintWithCutSendsThreeBlocks) {
     StartPrinter("127.60.1.6");
     CLogoDialog window;
