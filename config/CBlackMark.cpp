@@ -1,6 +1,7 @@
 #include "config/CBlackMark.h"
 
 #include "config/EnterKey.h"
+#include "config/commands/BlackMarkCommands.h"
 #include "config/IniReport.h"
 #include "controls/MainStatusLine.h"
 #include "config/commands/ConfigKeys.h"
@@ -206,7 +207,7 @@ void CBlackMark::sendPrintStart() {
     Send(PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
 }
 
-void CBlackMark::printTest(const std::optional<std::vector<Block>> &blocks) {
+void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>> &blocks) {
     if (!blocks) {
         const QString text = QString::fromStdU16String(
             Pick(u"切纸距离 %1 mm 太长，测试文字放不下，未打印。",

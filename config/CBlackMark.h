@@ -1,7 +1,12 @@
 #pragma once
 
-#include "config/commands/BlackMarkCommands.h"
+#include "config/commands/BlackMarkMode.h"
 #include "controls/KorvexDialog.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class QRadioButton;
@@ -31,7 +36,7 @@ class CBlackMark : public KorvexDialog {
     void sendWidthLimit();
     void sendCutPosition();
     void sendPrintStart();
-    void printTest(const std::optional<std::vector<Block>> &blocks);
+    void printTest(const std::optional<std::vector<std::vector<uint8_t>>> &blocks);
 
     BlackMarkMode mode_;
     int32_t cutOffset_ = 20;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/SwitchGroups.h"
-#include "config/commands/PaperSavingCommands.h"
 
 #include <QDialog>
 

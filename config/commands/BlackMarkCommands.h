@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "config/commands/BlackMarkMode.h"
 #include "config/commands/CommandBytes.h"
 
 // Black-mark sensing: switching it, the ticket length and mark width limits, the cut and
 // print-start positions, and the test prints that show them.
-
-// The black mark window's mode: 0 for the 80 mm printers, 1 for the P76 printers (which
-// count 0.176 mm a unit).
-enum class BlackMarkMode : int { Standard = 0, P76 = 1 };
-
-// 0: offset measured in the paper-feed direction; 1: against it.
-enum class MarkDirection : uint8_t { Feed = 0, Reverse = 1 };
 
 // One byte shared by every black mark window until the program ends: written by the width
 // limit and cut position commands, added into the print-start command.

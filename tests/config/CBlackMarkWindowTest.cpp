@@ -1,4 +1,5 @@
 #include "config/CBlackMark.h"
+#include "config/commands/BlackMarkCommands.h"
 #include "controls/MainStatusLine.h"
 #include "link/Conversions.h"
 #include "link/ProgramState.h"
