@@ -17,6 +17,11 @@
 #include <memory>
 #include <string>
 
+// Texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << text.toStdString();
+}
+
 // One main window per test, on a link as at first start: its own settings folder, no
 // USB printer but the stand-ins the test adds, message boxes and file dialogs answered.
 class MainWindowTest : public ::testing::Test {
