@@ -73,9 +73,21 @@ bool Dots::AnyDot() const {
 
 void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
     for (int sy = 0; sy < source.height(); ++sy) {
-        for (int sx = 0; sx < source.width(); ++sx) {
-            if (source.Get(sx, sy)) {
-                FillRect(x + sx * scaleX, y + sy * scaleY, scaleX, scaleY);
+        const uint8_t *bits = source.row(sy);
+        for (int i = 0; i < source.stride(); ++i) {
+            if (bits[i] == 0) {
+                continue;
+            }
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((bits[i] & (0x80 >> bit)) == 0) {
+                    continue;
+                }
+                const int sx = i * 8 + bit;
+                if (scaleX == 1 && scaleY == 1) {
+                    Set(x + sx, y + sy);
+                } else {
+                    FillRect(x + sx * scaleX, y + sy * scaleY, scaleX, scaleY);
+                }
             }
         }
     }
