@@ -279,4 +279,17 @@ TEST_F(BlackMarkWindow, EnterClosesOnlyWhenEveryEditIsValid) {
     ExpectNothingSentBefore();
 }
 
+TEST_F(BlackMarkWindow, ASettingThatCannotBeStoredIsReportedAndStillSent) {
+    StartPrinter("127.40.15.1");
+    CBlackMark window;
+    SetSettingsFolder(link_.folder().file("no/such/folder"));
+    Click(&window, 1067);
+    const QStringList shown = MessageBox::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "The settings file " + QString::fromStdString(SettingsPath()) +
+                            " could not be written; the setting was not saved!");
+    EXPECT_EQ(Status(), "Set successful!");
+    EXPECT_EQ(Received(1), std::vector<std::string>{"1F 1B 1F 81 04 05 06 60 09 00"});
+}
+
 }  // namespace
