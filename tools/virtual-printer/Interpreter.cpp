@@ -8,6 +8,10 @@ namespace vprinter {
 namespace {
 
 constexpr uint8_t kFirstTextByte = 0x20;
+// A text run without any control byte is printed in pieces of about this many bytes, so
+// that an endless line never piles up in memory.
+constexpr size_t kMaxTextRun = 4096;
+constexpr uint8_t kFirstGbkLeadByte = 0x81;
 
 struct Match {
     const CommandRow *row = nullptr;
@@ -102,6 +106,21 @@ void StreamInterpreter::FlushText() {
     text_.clear();
 }
 
+void StreamInterpreter::SplitLongText() {
+    while (text_.size() > kMaxTextRun) {
+        // Never between the two bytes of a Chinese character.
+        size_t split = 0;
+        while (split < kMaxTextRun) {
+            split += context_.state.chineseMode && text_[split] >= kFirstGbkLeadByte ? 2 : 1;
+        }
+        const std::vector<uint8_t> piece(text_.begin(),
+                                         text_.begin() + static_cast<ptrdiff_t>(split));
+        Log(textOffset_, piece, PrintTextRun(context_, piece));
+        text_.erase(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(split));
+        textOffset_ += split;
+    }
+}
+
 void StreamInterpreter::Process(bool final) {
     const std::span<const uint8_t> all(pending_);
     size_t pos = 0;
@@ -117,6 +136,7 @@ void StreamInterpreter::Process(bool final) {
             }
             text_.insert(text_.end(), data.begin(), end);
             pos += run;
+            SplitLongText();
             continue;
         }
         FlushText();

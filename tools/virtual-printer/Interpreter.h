@@ -46,6 +46,7 @@ class StreamInterpreter {
   private:
     void Process(bool final);
     void FlushText();
+    void SplitLongText();
     void Log(uint64_t offset, std::span<const uint8_t> bytes, std::string meaning);
 
     Context context_;

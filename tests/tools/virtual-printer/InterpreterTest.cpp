@@ -674,6 +674,26 @@ TEST(InterpreterTest, FlushPrintsAPendingTextRunAndEndsTheJobOnce) {
     EXPECT_FALSE(interpreter.HasPending());
 }
 
+TEST(InterpreterTest, AnEndlessLineIsPrintedInPiecesWithoutSplittingACharacter) {
+    PrinterState state;
+    state.chineseMode = true;
+    std::vector<uint8_t> line = Text("A");
+    for (int i = 0; i < 3000; ++i) {
+        line.push_back(0xB0);  // U+554A, two bytes in GBK
+        line.push_back(0xA1);
+    }
+    std::vector<std::pair<uint64_t, size_t>> pieces;
+    std::string printed;
+    StreamInterpreter interpreter(state, nullptr, [&](const LogEntry &entry) {
+        pieces.emplace_back(entry.offset, entry.bytes.size());
+        printed += entry.meaning;
+    });
+    interpreter.Feed(line);
+    interpreter.Flush();
+    EXPECT_EQ(pieces, (std::vector<std::pair<uint64_t, size_t>>{{0, 4097}, {4097, 1904}}));
+    EXPECT_EQ(printed.find('?'), std::string::npos);
+}
+
 TEST(InterpreterTest, CommandsReportStateChangesOnlyWhenTheyChangeIt) {
     PrinterState state;
     StreamInterpreter interpreter(state, nullptr, nullptr);
