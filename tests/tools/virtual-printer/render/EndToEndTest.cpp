@@ -31,7 +31,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-class PrintedTest : public PaperTest {
+class PaperPrintTest : public PaperTest {
   protected:
     // One connection: every block in turn, then the connection ends.
     void Print(std::initializer_list<Bytes> blocks) {
@@ -98,7 +98,7 @@ void ExpectPicture(const QImage &page, const TestPicture &picture, int left, int
     }
 }
 
-TEST_F(PrintedTest, WelcomeTextInCodePage860ComesOutWithItsAccents) {
+TEST_F(PaperPrintTest, WelcomeTextInCodePage860ComesOutWithItsAccents) {
     // The Print command's block: the content box in code page 860.
     Print(
         {Of("Quvra Inform\xA0tica, sua melhor op\x87\x84o em\r\n\r\nImpressoras T\x82rmicas do "
@@ -111,7 +111,7 @@ TEST_F(PrintedTest, WelcomeTextInCodePage860ComesOutWithItsAccents) {
     EXPECT_EQ(Picture(1).height(), 7 * vprinter::kLineSpacingDots);
 }
 
-TEST_F(PrintedTest, CodePageChartPrintsTheUpperHalfOfCodePage860) {
+TEST_F(PaperPrintTest, CodePageChartPrintsTheUpperHalfOfCodePage860) {
     Bytes chart = {0x0D, 0x0A, 0x1B, 0x40, 0x1C, 0x2E, 0x1B, 0x21, 0x00};
     for (int b = 0x80; b <= 0xFF; ++b) {
         chart.push_back(static_cast<uint8_t>(b));
@@ -156,7 +156,7 @@ struct SampleBlock {
     const char *decoded;
 };
 
-class BarcodeSampleBlockTest : public PrintedTest,
+class BarcodeSampleBlockTest : public PaperPrintTest,
                                public ::testing::WithParamInterface<SampleBlock> {};
 
 TEST_P(BarcodeSampleBlockTest, SampleBlockPrintsItsSymbolAndLine) {
@@ -212,7 +212,7 @@ std::array<Bytes, 4> QrWindowBlocks(const std::string &text, uint8_t ecc, uint8_
                 : Bytes{0x1D, 0x28, 0x6B, 0x30, 0x81, 0x1B, 0x4A, 0xC8}};
 }
 
-TEST_F(PrintedTest, QrWindowPrintOfAbDecodes) {
+TEST_F(PaperPrintTest, QrWindowPrintOfAbDecodes) {
     Print({{0x1B, 0x40, 0x0A, 0x1D, 0x28, 0x6B, 0x30, 0x67, 0x10},
            {0x1D, 0x28, 0x6B, 0x30, 0x69, 0x51},
            {0x1D, 0x28, 0x6B, 0x30, 0x80, 0x03, 0x00, 0x41, 0x42, 0x00},
@@ -222,7 +222,7 @@ TEST_F(PrintedTest, QrWindowPrintOfAbDecodes) {
     EXPECT_EQ(Picture(1).height(), vprinter::kLineSpacingDots + 21 * 16 + 200);
 }
 
-TEST_F(PrintedTest, QrWindowPrintOf300BytesWithCutDecodes) {
+TEST_F(PaperPrintTest, QrWindowPrintOf300BytesWithCutDecodes) {
     const std::array<Bytes, 4> blocks = QrWindowBlocks(Text300(), 0x50, 0x04, true);
     ASSERT_EQ(blocks[2].size(), 308u);
     EXPECT_EQ(blocks[2][5], 0x2D);
@@ -232,7 +232,7 @@ TEST_F(PrintedTest, QrWindowPrintOf300BytesWithCutDecodes) {
     EXPECT_EQ(state.fullCuts + state.partialCuts, 1);
 }
 
-TEST_F(PrintedTest, StandardQrCommandsOfOtherSoftwareDecode) {
+TEST_F(PaperPrintTest, StandardQrCommandsOfOtherSoftwareDecode) {
     const std::string text = "https://example.org/receipt?id=42";
     const size_t p = text.size() + 3;
     Print({{0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x05},
@@ -249,7 +249,7 @@ struct LogoCase {
     int scaleY;
 };
 
-class LogoTest : public PrintedTest, public ::testing::WithParamInterface<LogoCase> {};
+class LogoTest : public PaperPrintTest, public ::testing::WithParamInterface<LogoCase> {};
 
 // Download with FS q as the logo window does, then its print, line feeds and cut.
 TEST_P(LogoTest, StoredLogoPrintsCentredAtItsSize) {
@@ -285,7 +285,7 @@ struct GraphicCase {
     uint8_t y;
 };
 
-class GraphicTest : public PrintedTest, public ::testing::WithParamInterface<GraphicCase> {};
+class GraphicTest : public PaperPrintTest, public ::testing::WithParamInterface<GraphicCase> {};
 
 // Download with GS 8 L under the key "00" and print with GS ( L as the NV graphics
 // window does.
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Paper, GraphicTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The raster window's block: GS v 0 with the whole picture, from the left edge.
-TEST_F(PrintedTest, RasterImagePrintsEveryDot) {
+TEST_F(PaperPrintTest, RasterImagePrintsEveryDot) {
     const TestPicture picture{385, 30};
     const Bytes data = picture.RowRaster();
     Print({Join({{0x1D, 0x76, 0x30, 0x00, 0x31, 0x00, 0x1E, 0x00}, data})});
@@ -329,7 +329,48 @@ TEST_F(PrintedTest, RasterImagePrintsEveryDot) {
     ExpectPicture(page, picture, 0, 0, 49 * 8, 30, 1, 1);
 }
 
-TEST_F(PrintedTest, SelfTestPageShowsTheState) {
+struct StyledCase {
+    const char *name;
+    Bytes bytes;
+    const char *transcript;
+    int height;
+    int inkLeft;  // first dark column
+};
+
+class StyledTextTest : public PaperPrintTest, public ::testing::WithParamInterface<StyledCase> {};
+
+// Print modes, alignment and the Chinese double-byte mode as they reach the paper.
+TEST_P(StyledTextTest, TextTakesItsStyle) {
+    Print({GetParam().bytes});
+    EXPECT_EQ(Transcript(1), GetParam().transcript);
+    const QImage picture = Picture(1);
+    EXPECT_EQ(picture.height(), GetParam().height);
+    int left = -1;
+    for (int x = 0; x < picture.width() && left < 0; ++x) {
+        for (int y = 0; y < picture.height() && left < 0; ++y) {
+            left = Dark(picture, x, y) ? x : -1;
+        }
+    }
+    EXPECT_GE(left, GetParam().inkLeft);
+    EXPECT_LT(left, GetParam().inkLeft + 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paper, StyledTextTest,
+    ::testing::Values(
+        // ESC ! 30: double height and width, 48 dots a line; 20 cells of 24 dots centred.
+        StyledCase{"DoubleSizeCentred",
+                   Join({{0x1B, 0x61, 0x01, 0x1B, 0x21, 0x30}, Of("MMMMMMMMMMMMMMMMMMMM\n")}),
+                   "MMMMMMMMMMMMMMMMMMMM\n", 48, 48},
+        // ESC ! 01: font B; right-aligned 8 cells of 9 dots.
+        StyledCase{"FontBRight", Join({{0x1B, 0x61, 0x02, 0x1B, 0x21, 0x01}, Of("MMMMMMMM\n")}),
+                   "MMMMMMMM\n", 30, 576 - 72},
+        // FS & then GBK: two ideographs of 24 dots each after two Latin letters.
+        StyledCase{"ChineseMode", Join({{0x1C, 0x26}, Of("AB\xD6\xD0\xCE\xC4\n"), {0x1C, 0x2E}}),
+                   "AB中文\n", 30, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PaperPrintTest, SelfTestPageShowsTheState) {
     state.codePage = 16;
     state.dipSwitches = 0xA5;
     state.serialNumber = "AB00009";
@@ -340,7 +381,7 @@ TEST_F(PrintedTest, SelfTestPageShowsTheState) {
     EXPECT_NE(transcript.find("Serial number: AB00009\n"), std::string::npos);
 }
 
-TEST_F(PrintedTest, PrintWidthCommandNarrowsTheNextReceipt) {
+TEST_F(PaperPrintTest, PrintWidthCommandNarrowsTheNextReceipt) {
     // "48mm" in the advanced settings window.
     Print({{0x1F, 0x1B, 0x1F, 0xE1, 0x13, 0x14, 0x03, 0x00, 0x00, 0x00, 0x00}});
     Print({Of("narrow\n")});
