@@ -61,12 +61,6 @@ void Dots::Grow(int rows) {
     bits_.resize(static_cast<size_t>(stride_) * height_, 0);
 }
 
-void Dots::Clear() {
-    height_ = 0;
-    bits_.clear();
-    bits_.shrink_to_fit();
-}
-
 bool Dots::AnyDot() const {
     return std::any_of(bits_.begin(), bits_.end(), [](uint8_t b) { return b != 0; });
 }

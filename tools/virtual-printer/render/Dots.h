@@ -30,8 +30,6 @@ class Dots {
     // the row limit when one is set, so a bounded page holds no slack past its bound.
     void Grow(int rows);
     void LimitRows(int rows) { rowLimit_ = rows; }
-    // Keeps the width, drops every row.
-    void Clear();
     bool AnyDot() const;
     // ORs source in with its top-left dot at (x, y); each source dot becomes a
     // scaleX x scaleY block.

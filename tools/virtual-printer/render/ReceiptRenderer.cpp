@@ -229,6 +229,8 @@ int ReceiptRenderer::AlignedX(int width, Align align) const {
 }
 
 int ReceiptRenderer::TakeRows(int rows) {
+    // Only a paper feed can ask for more than a page; the rest of it would be blank paper.
+    rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
         Report(ReceiptName(nextNumber_, "png") + " reached " +
                std::to_string(options_.maxPageDots) + " dots; the receipt goes on in the next");
@@ -396,7 +398,6 @@ void ReceiptRenderer::FinishReceipt() {
     if (page_.AnyDot()) {
         WriteReceipt();
     }
-    page_.Clear();
     StartPage();
 }
 

@@ -225,6 +225,16 @@ TEST_F(PaperTest, FeedDotsPrintsTheLineAndFeeds) {
     EXPECT_EQ(Transcript(1), "A\nB\n");
 }
 
+TEST_F(PaperTest, HugeFeedStaysWithinThePageBound) {
+    renderer->FeedDots(1'000'000'000);
+    renderer->PrintText(u"x", {});
+    renderer->Cut();
+    // The feed filled a page of blank paper, which leaves no receipt.
+    EXPECT_EQ(Picture(1).height(), vprinter::kLineSpacingDots);
+    EXPECT_EQ(Transcript(1), "x\n");
+    EXPECT_LE(renderer->PeakPageBytes(), renderer->PageBytesBound());
+}
+
 TEST_F(PaperTest, CutAndEndOfJobEachEndAReceipt) {
     renderer->PrintText(u"one", {});
     renderer->Cut();
