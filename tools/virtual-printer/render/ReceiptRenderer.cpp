@@ -232,8 +232,10 @@ int ReceiptRenderer::TakeRows(int rows) {
     // Only a paper feed can ask for more than a page; the rest of it would be blank paper.
     rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
-        Report(ReceiptName(nextNumber_, "png") + " reached " +
-               std::to_string(options_.maxPageDots) + " dots; the receipt goes on in the next");
+        if (page_.AnyDot()) {
+            Report(ReceiptName(nextNumber_, "png") + " reached " +
+                   std::to_string(options_.maxPageDots) + " dots; the receipt goes on in the next");
+        }
         FinishReceipt();
     }
     const int top = page_.height();

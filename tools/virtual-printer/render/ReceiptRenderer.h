@@ -30,6 +30,7 @@ struct RendererOptions {
     std::vector<std::string> latinFontFiles = DefaultLatinFontFiles();
     // Told what the paper shows differently from what was sent: refused symbols,
     // clipped or split pages, files that could not be written. Standard error when empty.
+    // Called with the renderer busy: it must not call the renderer back.
     std::function<void(const std::string &)> report;
 };
 

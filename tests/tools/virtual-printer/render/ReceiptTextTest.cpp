@@ -232,6 +232,7 @@ TEST_F(PaperTest, HugeFeedStaysWithinThePageBound) {
     // The feed filled a page of blank paper, which leaves no receipt.
     EXPECT_EQ(Picture(1).height(), vprinter::kLineSpacingDots);
     EXPECT_EQ(Transcript(1), "x\n");
+    EXPECT_TRUE(reports.empty());
     EXPECT_LE(renderer->PeakPageBytes(), renderer->PageBytesBound());
 }
 
