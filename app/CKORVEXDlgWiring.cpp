@@ -3,6 +3,8 @@
 
 #include "app/UpDownControl.h"
 #include "controls/CDropEdit.h"
+#include "link/LinkState.h"
+#include "link/Settings.h"
 #include "link/StatusText.h"
 
 #include <QAbstractButton>
@@ -10,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTabBar>
 
@@ -29,6 +32,15 @@ void CKORVEXDlg::ConnectHandlers() {
     connect(parallelList_, &QComboBox::activated, this, &CKORVEXDlg::OnParallelPortChanged);
     connect(speedList_, &QComboBox::activated, this, &CKORVEXDlg::OnSpeedChanged);
     connect(flowList_, &QComboBox::activated, this, &CKORVEXDlg::OnFlowChanged);
+
+    // The printer-IP field is where every network opening takes its address from.
+    connect(ipFields_[1], &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!ipFields_[1]->hasAcceptableInput()) {
+            return;
+        }
+        std::lock_guard lock(LinkMutex());
+        Link().panelPrinterIp = ParseDottedAddress(text.toStdU16String());
+    });
 
     onClick(1031, &CKORVEXDlg::OnPrint);
     onClick(1024, &CKORVEXDlg::OnHexSwitch);

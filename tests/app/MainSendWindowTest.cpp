@@ -263,3 +263,17 @@ TEST_F(SendPanelTest, FailedAutoSendEndsTheWorkerWithTheExitText) {
     EXPECT_FALSE(Find<QAbstractButton>(1031)->isEnabled());
 }
 }  // namespace
+
+namespace {
+// The hidden printer-IP field is where a network print takes its address from.
+TEST_F(SendPanelTest, PrinterIpFieldChoosesTheNetworkPrinter) {
+    OpenWithPrinter("127.30.1.30");
+    LoopbackPrinter other("127.30.1.31");
+    Find<QLineEdit>(1011)->setText("127.30.1.31");
+    SetContent("X");
+    Click(1031);
+    ASSERT_TRUE(other.waitForBytes(1));
+    EXPECT_EQ(other.bytes(), "X");
+    EXPECT_EQ(printer_->connectionCount(), 0u);
+}
+}  // namespace
