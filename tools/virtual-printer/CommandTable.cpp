@@ -699,7 +699,7 @@ std::string Barcode(Context &c, const Command &command) {
                              c.style.align);
     }
     Printed(c);
-    return head + ": print barcode " + BarcodeName(m) + " " + Quoted(data);
+    return head + ": print barcode " + BarcodeName(m) + " " + Quoted(DecodeSettingText(data));
 }
 
 std::string BarcodeHeight(Context &c, const Command &command) {
@@ -769,7 +769,7 @@ std::string SetQrEcc(Context &c, const char *head, char letter) {
 std::string StoreQr(Context &c, const char *head, std::span<const uint8_t> data) {
     c.state.qrData.assign(AsText(data));
     Changed(c);
-    return std::string(head) + ": store QR data " + Quoted(c.state.qrData);
+    return std::string(head) + ": store QR data " + Quoted(DecodeSettingText(c.state.qrData));
 }
 
 std::string PrintQr(Context &c, const char *head) {

@@ -109,7 +109,7 @@ struct PrinterState {
 
     int qrModuleSize = 3;
     char qrEcc = 'L';
-    std::string qrData;
+    std::string qrData;  // the stored bytes as received (the program sends the ANSI code page)
 
     int fullCuts = 0;
     int partialCuts = 0;

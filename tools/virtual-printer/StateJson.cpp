@@ -157,7 +157,7 @@ std::string StateToJson(const PrinterState &s) {
             JsonObject q(o.Key("qr"));
             q.Int("moduleSize", s.qrModuleSize);
             q.Text("ecc", std::string(1, s.qrEcc));
-            q.Text("data", s.qrData);
+            q.Text("data", DecodeSettingText(s.qrData));
         }
         o.Int("fullCuts", s.fullCuts);
         o.Int("partialCuts", s.partialCuts);

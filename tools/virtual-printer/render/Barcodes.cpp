@@ -60,13 +60,20 @@ struct ZintInput {
     std::string data;
 };
 
+// UPC-E digits for zint: number system 0 in front of the six.
+ZintInput UpcE(std::string_view six) {
+    std::string digits(1, '0');
+    digits.append(six);
+    return ZintInput{BARCODE_UPCE, digits};
+}
+
 std::optional<ZintInput> UpcEInput(std::string_view data, std::string &refusal) {
     if (!AllDigits(data) || !LengthIn(data, {6, 7, 8, 11, 12})) {
         refusal = "UPC-E takes 6, 7, 8, 11 or 12 digits";
         return std::nullopt;
     }
     if (data.size() == 6) {
-        return ZintInput{BARCODE_UPCE, "0" + std::string(data)};
+        return UpcE(data);
     }
     if (data[0] != '0') {
         refusal = "UPC-E takes number system 0 only";
@@ -85,7 +92,7 @@ std::optional<ZintInput> UpcEInput(std::string_view data, std::string &refusal) 
                   " cannot be zero-suppressed";
         return std::nullopt;
     }
-    return ZintInput{BARCODE_UPCE, "0" + *six};
+    return UpcE(*six);
 }
 
 bool InCode128Set(char set, unsigned char c) {
