@@ -17,6 +17,7 @@
 #include "platform/UsbPrinters.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -93,6 +94,19 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
     connect(&closeTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnCloseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnClockTimer);
 
+    // A send from the window's own thread shows the wait cursor for its duration; the
+    // auto-send worker's sends leave the cursor alone.
+    SetWaitCursorHook({[] {
+                           if (QThread::currentThread() == QApplication::instance()->thread()) {
+                               QApplication::setOverrideCursor(Qt::WaitCursor);
+                           }
+                       },
+                       [] {
+                           if (QThread::currentThread() == QApplication::instance()->thread()) {
+                               QApplication::restoreOverrideCursor();
+                           }
+                       }});
+
     BuildControls();
     BuildMenus();
     ConnectHandlers();
@@ -104,6 +118,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
 CKORVEXDlg::~CKORVEXDlg() {
     RegisterMainStatusLine(nullptr);
     autoSender_.reset();
+    SetWaitCursorHook({});
     if (shownMenu_ != nullptr) {
         layout_->setMenuBar(nullptr);
         shownMenu_->setParent(nullptr);
