@@ -163,7 +163,7 @@ bool WriteSerial(int handle, const uint8_t *bytes, int32_t length, int32_t &writ
     PurgeDevice(handle);
     size_t done = 0;
     bool ok = WriteAll(handle, bytes, static_cast<size_t>(length), done);
-    // The next block's purge must not discard the end of this one still in the port.
+    // Return when the block has left the port, as the program's writes do.
     if (ok) {
         DrainSerial(handle);
     }

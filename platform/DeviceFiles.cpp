@@ -99,7 +99,7 @@ bool WriteWithin(int fd, const uint8_t *bytes, size_t length, size_t &written,
 }
 
 bool PurgeDevice(int fd) {
-    return tcflush(fd, TCIOFLUSH) == 0;
+    return tcflush(fd, TCIFLUSH) == 0;
 }
 
 void CloseDevice(int &fd) {

@@ -19,7 +19,9 @@ bool WriteAll(int fd, const uint8_t *bytes, size_t length, size_t &written);
 bool WriteWithin(int fd, const uint8_t *bytes, size_t length, size_t &written,
                  int64_t limitMilliseconds);
 
-// Discards pending input and output of a terminal device; false on other files.
+// Discards pending input of a terminal device (false on other files). Output already
+// written is never thrown away: on a pseudo-terminal it is the reader's unread data, and
+// a serial write only returns once its bytes have left the port anyway.
 bool PurgeDevice(int fd);
 // Closes the descriptor when it is open and sets it to -1.
 void CloseDevice(int &fd);

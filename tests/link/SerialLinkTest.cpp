@@ -76,6 +76,17 @@ TEST_F(SerialLinkTest, FailedWriteClosesTheHandleAndTheNextSendReopens) {
     EXPECT_EQ(pluggedAgain.bytes(), "after");
 }
 
+TEST_F(SerialLinkTest, NextBlockKeepsWhatThePrinterHasNotReadYet) {
+    // Larger than the terminal's read buffer (4 KiB), well below what it holds in all.
+    const std::string first(6 << 10, 'f');
+    port_.pauseReading();
+    ASSERT_TRUE(Send(first));
+    ASSERT_TRUE(Send("second block"));
+    port_.resumeReading();
+    ASSERT_TRUE(port_.waitForBytes(first.size() + 12, std::chrono::seconds(5)));
+    EXPECT_TRUE(port_.bytes() == first + "second block");
+}
+
 TEST_F(SerialLinkTest, FailedWriteInChinese) {
     ASSERT_TRUE(OpenPrinterPort());
     port_.unplug();

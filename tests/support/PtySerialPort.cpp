@@ -67,8 +67,13 @@ PtySerialPort::~PtySerialPort() {
 void PtySerialPort::run() {
     char buffer[64 * 1024];
     for (;;) {
+        bool paused = false;
+        {
+            std::lock_guard lock(mutex_);
+            paused = paused_;
+        }
         pollfd watched[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
-        if (poll(watched, master_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+        if (poll(watched, master_ >= 0 && !paused ? 2 : 1, -1) < 0 && errno != EINTR) {
             return;
         }
         if (watched[0].revents != 0) {
@@ -87,7 +92,7 @@ void PtySerialPort::run() {
             }
             continue;
         }
-        if (master_ < 0 || watched[1].revents == 0) {
+        if (master_ < 0 || paused || watched[1].revents == 0) {
             continue;
         }
         ssize_t got = read(master_, buffer, sizeof buffer);
@@ -117,6 +122,20 @@ void PtySerialPort::unplug() {
         Fail("eventfd");
     }
     changed_.wait(lock, [&] { return master_ < 0; });
+}
+
+void PtySerialPort::pauseReading() {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+}
+
+void PtySerialPort::resumeReading() {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+    uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) {
+        Fail("eventfd");
+    }
 }
 
 PtySerialPort::Line PtySerialPort::line() const {

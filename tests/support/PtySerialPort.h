@@ -48,6 +48,9 @@ class PtySerialPort {
     // The line as the terminal has it now (until unplug()).
     Line line() const;
     void unplug();
+    // A slow printer: while paused, what the program writes waits in the terminal.
+    void pauseReading();
+    void resumeReading();
 
   private:
     void run();
@@ -60,6 +63,7 @@ class PtySerialPort {
     std::condition_variable changed_;
     std::string bytes_;
     bool unplugging_ = false;
+    bool paused_ = false;
     bool stop_ = false;
     std::thread reader_;
 };

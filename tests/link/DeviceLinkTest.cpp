@@ -1,0 +1,159 @@
+// The USB and parallel links on stand-in device files.
+#include "link/Link.h"
+#include "link/Settings.h"
+#include "link/StatusText.h"
+#include "platform/UsbPrinters.h"
+#include "tests/support/FreshLink.h"
+#include "tests/support/StandInDevices.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Send(const std::string &block) {
+    return SendToPrinter(reinterpret_cast<const uint8_t *>(block.data()),
+                         static_cast<int32_t>(block.size()));
+}
+
+class UsbLinkTest : public ::testing::Test {
+  protected:
+    UsbLinkTest() { Link().portKind = PortKind::USB; }
+    FreshLink link_;
+    StandInUsbPrinters usb_{link_.folder().path()};
+};
+
+TEST_F(UsbLinkTest, NoPrinterGivesTheUsbFailureText) {
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"USB：Failed to open and re-plug the USB or power-on!");
+    EXPECT_EQ(Link().usbHandle, kInvalidHandle);
+    IsChinese = true;
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"USB：打开失败!请重新插拔USB或上电!");
+}
+
+TEST_F(UsbLinkTest, FailedWriteClosesTheHandleAndTheNextSendReopens) {
+    // /dev/full takes no byte: every write fails.
+    ASSERT_EQ(symlink("/dev/full", (usb_.folder() + "/lp0").c_str()), 0);
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"USB：send data failed!");
+    EXPECT_EQ(Link().usbHandle, kInvalidHandle);
+    IsChinese = true;
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"USB：发送数据失败!");
+
+    usb_.remove("lp0");
+    usb_.add("lp0");
+    ASSERT_TRUE(Send("back"));
+    EXPECT_EQ(usb_.contents("lp0"), "back");
+}
+
+struct UsbChoiceCase {
+    const char *name;
+    std::vector<std::string> active;
+    std::vector<std::string> inactive;
+    std::string used;  // empty: none
+};
+void PrintTo(const UsbChoiceCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class UsbChoiceTest : public UsbLinkTest, public ::testing::WithParamInterface<UsbChoiceCase> {};
+
+TEST_P(UsbChoiceTest, FirstActivePrinterInNameOrderIsUsed) {
+    for (const std::string &name : GetParam().active) {
+        usb_.add(name);
+    }
+    for (const std::string &name : GetParam().inactive) {
+        usb_.addInactive(name);
+    }
+    EXPECT_EQ(Send("job"), !GetParam().used.empty());
+    for (const std::string &name : GetParam().active) {
+        EXPECT_EQ(usb_.contents(name), name == GetParam().used ? "job" : "") << name;
+    }
+}
+
+std::vector<std::string> Names(int from, int to) {
+    std::vector<std::string> names;
+    for (int i = from; i <= to; ++i) {
+        names.push_back("lp" + std::to_string(i));
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, UsbChoiceTest,
+    ::testing::Values(UsbChoiceCase{"TwoPrintersTakeTheFirst", {"lp1", "lp0"}, {}, "lp0"},
+                      UsbChoiceCase{"NumbersCompareAsNumbers", {"lp10", "lp2"}, {}, "lp2"},
+                      UsbChoiceCase{"InactiveOneIsSkipped", {"lp1"}, {"lp0"}, "lp1"},
+                      UsbChoiceCase{"OtherNamesAreNoPrinters", {"lq0", "lp3"}, {}, "lp3"},
+                      UsbChoiceCase{"OnlyTwentyAreLookedAt", {"lp20"}, Names(0, 19), ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UsbLinkTest, WatcherReportsArrivalAndRemovalOfPrinters) {
+    UsbPrinterWatcher watcher;
+    ASSERT_GE(watcher.fd(), 0);
+    EXPECT_TRUE(watcher.readChanges().empty());
+    usb_.add("lp0");
+    usb_.add("notes.txt");
+    pollfd ready{watcher.fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    EXPECT_EQ(watcher.readChanges(), std::vector{UsbPrinterChange::Arrival});
+    usb_.remove("lp0");
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    EXPECT_EQ(watcher.readChanges(), std::vector{UsbPrinterChange::Removal});
+}
+
+class ParallelLinkTest : public ::testing::Test {
+  protected:
+    ParallelLinkTest() {
+        Link().portKind = PortKind::LPT;
+        Link().lptName = u"LPT3";
+    }
+    FreshLink link_;
+};
+
+TEST_F(ParallelLinkTest, FailedWriteKeepsTheHandle) {
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", u"/dev/full"));
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"LPT3 send data failed!,please detect connection!");
+    EXPECT_NE(Link().parallelHandle, kInvalidHandle);
+    IsChinese = true;
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"LPT3数据发送失败!请检测连接是否无误！");
+    EXPECT_EQ(Link().totalSent, 0);
+}
+
+TEST_F(ParallelLinkTest, PortWithoutReaderFailsWithoutEndingTheProgram) {
+    FifoParallelPort port(link_.folder().path(), u"LPT3");
+    ASSERT_TRUE(Send("first"));
+    ASSERT_TRUE(port.waitForBytes(5));
+    port.stopReading();
+    EXPECT_FALSE(Send("second"));
+    EXPECT_EQ(StatusText(), u"LPT3 send data failed!,please detect connection!");
+}
+
+TEST_F(ParallelLinkTest, UnmappedNameIsInvalid) {
+    Link().lptName = u"LPT4";
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"LPT4 is invalid,Please re-select the parallel port!");
+    IsChinese = true;
+    EXPECT_FALSE(OpenPrinterPort());
+    EXPECT_EQ(StatusText(), u"LPT4无效,请重新选择并口!");
+}
+
+TEST_F(ParallelLinkTest, OtherPortKindValueOpensNothingAndSendsNothing) {
+    Link().portKind = static_cast<PortKind>(7);
+    SetStatusText(u"kept");
+    EXPECT_TRUE(OpenPrinterPort());
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"kept");
+}
+
+}  // namespace
