@@ -106,6 +106,8 @@ struct VirtualPrinter::Stream {
     std::string name;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
+    std::vector<uint8_t> captured;
+    std::vector<std::string> logLines;
 };
 
 struct VirtualPrinter::Connection {
@@ -133,9 +135,14 @@ VirtualPrinter::Stream &VirtualPrinter::StreamNamed(const std::string &name) {
     stream->name = name;
     // The configuration port prints nothing; the print links share the one paper.
     PrintSink *sink = name == kConfigStream ? nullptr : sink_.get();
-    stream->interpreter = std::make_unique<StreamInterpreter>(
-        state_, sink,
-        [this, name](const LogEntry &entry) { Report(output_.AppendLog(name, entry)); });
+    Stream *raw = stream.get();
+    stream->interpreter =
+        std::make_unique<StreamInterpreter>(state_, sink, [this, raw](const LogEntry &entry) {
+            Report(output_.AppendLog(raw->name, entry));
+            if (options_.keepInMemory) {
+                raw->logLines.push_back(OutputFolder::FormatLogLine(entry));
+            }
+        });
     streams_.push_back(std::move(stream));
     return *streams_.back();
 }
@@ -260,6 +267,26 @@ bool VirtualPrinter::WaitForReceived(const std::string &name, uint64_t bytes,
     });
 }
 
+std::vector<uint8_t> VirtualPrinter::Captured(const std::string &name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto &stream : streams_) {
+        if (stream->name == name) {
+            return stream->captured;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> VirtualPrinter::LogLines(const std::string &name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto &stream : streams_) {
+        if (stream->name == name) {
+            return stream->logLines;
+        }
+    }
+    return {};
+}
+
 void VirtualPrinter::Report(const std::string &error) {
     if (!error.empty()) {
         std::fprintf(stderr, "korvex-virtual-printer: %s\n", error.c_str());
@@ -274,6 +301,9 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
                              bool socket) {
     std::lock_guard lock(mutex_);
     Report(output_.AppendRaw(stream.name, bytes));
+    if (options_.keepInMemory) {
+        stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
+    }
     const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes);
     const bool silent = stream.name == kConfigStream && state_.silentStatusPort;
     if (!reply.empty() && replyFd >= 0 && !silent) {

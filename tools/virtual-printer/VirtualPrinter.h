@@ -29,6 +29,8 @@ struct Options {
     std::string devicePath;  // a FIFO (created when missing) or a file read once
     std::string outFolder;
     int idleMilliseconds = 2000;  // quiet time after which a stream's job ends
+    // Keep every stream's bytes and log lines in memory too (for tests: Captured, LogLines).
+    bool keepInMemory = false;
     PrinterState initial;
 };
 
@@ -69,6 +71,9 @@ class VirtualPrinter {
     // interpreted everything complete; false when the time ran out first.
     bool WaitForReceived(const std::string &stream, uint64_t bytes,
                          std::chrono::milliseconds timeout);
+    // With keepInMemory: the bytes a stream received and its log lines so far.
+    std::vector<uint8_t> Captured(const std::string &stream) const;
+    std::vector<std::string> LogLines(const std::string &stream) const;
 
   private:
     struct Stream;

@@ -22,7 +22,7 @@
 #include "tests/support/FreshLink.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
-#include "tools/virtual-printer/VirtualPrinter.h"
+#include "tools/virtual-printer/PrinterThread.h"
 
 namespace vprinter::test {
 namespace {
@@ -50,34 +50,6 @@ uint32_t HostOrder(const char *dotted) {
     inet_pton(AF_INET, dotted, &address);
     return ntohl(address.s_addr);
 }
-
-// A virtual printer on its own loopback address, serving from a thread of its own.
-class RunningPrinter {
-  public:
-    explicit RunningPrinter(Options options) : printer_(std::move(options), nullptr) {
-        const std::string error = printer_.Start();
-        EXPECT_EQ(error, "");
-        started_ = error.empty();
-        if (started_) {
-            thread_ = std::thread([this] { printer_.Run(); });
-        }
-    }
-    ~RunningPrinter() { Stop(); }
-    void Stop() {
-        printer_.Stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    VirtualPrinter &operator*() { return printer_; }
-    VirtualPrinter *operator->() { return &printer_; }
-    bool started() const { return started_; }
-
-  private:
-    VirtualPrinter printer_;
-    std::thread thread_;
-    bool started_ = false;
-};
 
 Options OnAddress(const std::string &address, const TempFolder &folder) {
     Options options;
@@ -110,8 +82,8 @@ class TransportTest : public ::testing::Test {
 };
 
 TEST_F(TransportTest, NetworkSendsArriveWholeInTheCaptureAndDecodedInTheLog) {
-    RunningPrinter printer(OnAddress("127.20.1.1", folder_));
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(OnAddress("127.20.1.1", folder_));
+    ASSERT_EQ(printer.error(), "");
     Link().portKind = PortKind::NET;
     Link().panelPrinterIp = HostOrder("127.20.1.1");
     Link().printerPort = static_cast<uint16_t>(printer->printPort());
@@ -125,12 +97,30 @@ TEST_F(TransportTest, NetworkSendsArriveWholeInTheCaptureAndDecodedInTheLog) {
               std::string::npos);
 }
 
+TEST_F(TransportTest, KeptInMemoryTheCaptureAndTheLogNeedNoFolder) {
+    Options options = OnAddress("127.20.1.4", folder_);
+    options.outFolder.clear();
+    options.keepInMemory = true;
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
+    Link().portKind = PortKind::NET;
+    Link().panelPrinterIp = HostOrder("127.20.1.4");
+    Link().printerPort = static_cast<uint16_t>(printer->printPort());
+    ASSERT_TRUE(Send(kCutterTest));
+    ASSERT_TRUE(printer->WaitForReceived(kPrintStream, kCutterTest.size(), kPatience));
+    EXPECT_EQ(printer->Captured(kPrintStream), kCutterTest);
+    const auto lines = printer->LogLines(kPrintStream);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "00000000  1D 56 42 00  GS V 66 0: feed and cut");
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("out")));
+}
+
 TEST_F(TransportTest, SerialSendsThroughThePtyArriveWholeAndDecoded) {
     Options options = OnAddress("127.20.1.2", folder_);
     options.printPort = options.statusPort = options.discoveryPort = kPortOff;
     options.pty = true;
-    RunningPrinter printer(options);
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
     ASSERT_EQ(printer->ptyPath().rfind("/dev/pts/", 0), 0u) << printer->ptyPath();
     Link().portKind = PortKind::COM;
     Link().comName = FromUtf8(printer->ptyPath());
@@ -146,8 +136,8 @@ TEST_F(TransportTest, ParallelSendsThroughTheFifoArriveWholeAndLeaveNoFifoBehind
     Options options = OnAddress("127.20.1.3", folder_);
     options.printPort = options.statusPort = options.discoveryPort = kPortOff;
     options.devicePath = folder_.file("lp0");
-    RunningPrinter printer(options);
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
     Link().portKind = PortKind::LPT;
     Link().lptName = FromUtf8(folder_.file("lp0"));
     ASSERT_TRUE(Send(kTestPrint));
@@ -200,8 +190,8 @@ TEST_F(StatusPortTest, AnswersEveryRequestWithTheStatusOfTheMoment) {
     address_ = HostOrder("127.20.2.1");
     Options options = OnAddress("127.20.2.1", folder_);
     options.initial.status.coverOpen = true;
-    RunningPrinter printer(options);
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
     const int fd = Connect(printer->statusPort());
     Write(fd, Hex("1B 76 00"));
     EXPECT_EQ(ReadReply(fd, 4), Hex("34 00 00 00"));
@@ -214,8 +204,8 @@ TEST_F(StatusPortTest, AnswersEveryRequestWithTheStatusOfTheMoment) {
 
 TEST_F(StatusPortTest, SetIpAndSetIdChangeTheIdentity) {
     address_ = HostOrder("127.20.2.2");
-    RunningPrinter printer(OnAddress("127.20.2.2", folder_));
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(OnAddress("127.20.2.2", folder_));
+    ASSERT_EQ(printer.error(), "");
     int fd = Connect(printer->statusPort());
     Write(fd, Hex("1F 1B 1F 22 C0 A8 01 64"));
     close(fd);
@@ -234,8 +224,8 @@ TEST_F(StatusPortTest, SilentModeHoldsTheConnectionOpenWithoutAnswering) {
     address_ = HostOrder("127.20.2.3");
     Options options = OnAddress("127.20.2.3", folder_);
     options.initial.silentStatusPort = true;
-    RunningPrinter printer(options);
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
     const int fd = Connect(printer->statusPort());
     Write(fd, Hex("1B 76 00"));
     // A command after the request on the same connection: once it has been applied, the
@@ -256,8 +246,8 @@ TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {
     Options options = OnAddress("127.20.3.1", folder);
     options.initial.network.mac = {0x02, 0x4B, 0x56, 0x20, 0x03, 0x01};
     options.initial.network.ip = {127, 20, 3, 1};
-    RunningPrinter printer(options);
-    ASSERT_TRUE(printer.started());
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
 
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in local{};
@@ -306,8 +296,8 @@ TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {
 TEST(VirtualPrinterTest, AnAddressInUseIsReportedAndNothingStaysOpen) {
     TempFolder folder;
     Options options = OnAddress("127.20.4.1", folder);
-    RunningPrinter first(options);
-    ASSERT_TRUE(first.started());
+    PrinterThread first(options);
+    ASSERT_EQ(first.error(), "");
     options.printPort = first->printPort();
     VirtualPrinter second(options, nullptr);
     const std::string error = second.Start();
@@ -320,8 +310,8 @@ TEST(VirtualPrinterTest, ShutdownFlushesAPendingJobAndLeavesOnlyItsOutput) {
     Options options = OnAddress("127.20.4.2", folder);
     options.idleMilliseconds = 3600000;
     {
-        RunningPrinter printer(options);
-        ASSERT_TRUE(printer.started());
+        PrinterThread printer(options);
+        ASSERT_EQ(printer.error(), "");
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
