@@ -293,6 +293,23 @@ TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {
 
 // ---- Start-up and shutdown
 
+TEST(VirtualPrinterTest, InstancesOnDifferentLoopbackAddressesShareThePrinterPorts) {
+    TempFolder folder;
+    Options first = OnAddress("127.20.6.1", folder);
+    first.printPort = 9100;
+    first.statusPort = 4000;
+    first.discoveryPort = 9000;
+    first.outFolder = folder.file("first");
+    Options second = first;
+    second.bindAddress = "127.20.6.2";
+    second.outFolder = folder.file("second");
+    PrinterThread one(first);
+    PrinterThread two(second);
+    EXPECT_EQ(one.error(), "");
+    EXPECT_EQ(two.error(), "");
+    EXPECT_EQ(two->printPort(), 9100);
+}
+
 TEST(VirtualPrinterTest, AnAddressInUseIsReportedAndNothingStaysOpen) {
     TempFolder folder;
     Options options = OnAddress("127.20.4.1", folder);
