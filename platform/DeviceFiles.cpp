@@ -26,12 +26,14 @@ class SigpipeHeld {
         pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
     }
     ~SigpipeHeld() {
+        const int error = errno;  // the write's error is what the caller wants to see
         if (!wasPending_) {
             timespec none{0, 0};
             while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
             }
         }
         pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        errno = error;
     }
     SigpipeHeld(const SigpipeHeld &) = delete;
     SigpipeHeld &operator=(const SigpipeHeld &) = delete;

@@ -1,0 +1,94 @@
+#include "platform/Neighbours.h"
+
+#include <arpa/inet.h>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One read of a neighbour dump, built message by message.
+class Dump {
+  public:
+    Dump &entry(int family, int interfaceIndex, uint32_t ip, uint16_t state) {
+        std::vector<uint8_t> message(NLMSG_SPACE(sizeof(ndmsg) + RTA_SPACE(sizeof(uint32_t))));
+        auto *header = reinterpret_cast<nlmsghdr *>(message.data());
+        header->nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg) + RTA_SPACE(sizeof(uint32_t)));
+        header->nlmsg_type = RTM_NEWNEIGH;
+        auto *neighbour = static_cast<ndmsg *>(NLMSG_DATA(header));
+        neighbour->ndm_family = static_cast<uint8_t>(family);
+        neighbour->ndm_ifindex = interfaceIndex;
+        neighbour->ndm_state = state;
+        auto *destination = reinterpret_cast<rtattr *>(reinterpret_cast<uint8_t *>(neighbour) +
+                                                       NLMSG_ALIGN(sizeof(ndmsg)));
+        destination->rta_type = NDA_DST;
+        destination->rta_len = RTA_LENGTH(sizeof(uint32_t));
+        uint32_t address = htonl(ip);
+        std::memcpy(RTA_DATA(destination), &address, sizeof address);
+        bytes_.insert(bytes_.end(), message.begin(), message.end());
+        return *this;
+    }
+    Dump &done() {
+        std::vector<uint8_t> message(NLMSG_SPACE(sizeof(int)));
+        auto *header = reinterpret_cast<nlmsghdr *>(message.data());
+        header->nlmsg_len = NLMSG_LENGTH(sizeof(int));
+        header->nlmsg_type = NLMSG_DONE;
+        bytes_.insert(bytes_.end(), message.begin(), message.end());
+        return *this;
+    }
+    const std::vector<uint8_t> &bytes() const { return bytes_; }
+
+  private:
+    std::vector<uint8_t> bytes_;
+};
+
+constexpr uint32_t kTarget = 0xC0A87B64;  // 192.168.123.100
+constexpr uint32_t kOther = 0xC0A87B01;
+
+TEST(NeighboursTest, ParsesIpv4EntriesAndTheEndOfTheDump) {
+    Dump dump;
+    dump.entry(AF_INET, 2, kTarget, NUD_REACHABLE).entry(AF_INET6, 2, 1, NUD_REACHABLE);
+    bool done = false;
+    std::vector<NeighbourEntry> entries =
+        ParseNeighbourMessages(dump.bytes().data(), dump.bytes().size(), done);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].interfaceIndex, 2);
+    EXPECT_EQ(entries[0].ip, kTarget);
+    EXPECT_FALSE(done);
+    dump.done();
+    ParseNeighbourMessages(dump.bytes().data(), dump.bytes().size(), done);
+    EXPECT_TRUE(done);
+}
+
+TEST(NeighboursTest, TruncatedMessageIsIgnored) {
+    Dump dump;
+    dump.entry(AF_INET, 2, kTarget, NUD_REACHABLE);
+    bool done = false;
+    EXPECT_TRUE(ParseNeighbourMessages(dump.bytes().data(), dump.bytes().size() - 8, done).empty());
+}
+
+TEST(NeighboursTest, FlushTakesTheLearntEntriesOfTheTargetsInterfacesOnly) {
+    std::vector<NeighbourEntry> table = {
+        {2, kOther, NUD_STALE},         {2, kTarget, NUD_REACHABLE}, {2, 0x0A000001, NUD_PERMANENT},
+        {3, 0x0A000002, NUD_REACHABLE}, {4, kTarget, NUD_FAILED},
+    };
+    std::vector<NeighbourEntry> flushed = EntriesToFlush(table, kTarget);
+    ASSERT_EQ(flushed.size(), 3u);
+    EXPECT_EQ(flushed[0].ip, kOther);
+    EXPECT_EQ(flushed[1].ip, kTarget);
+    EXPECT_EQ(flushed[1].interfaceIndex, 2);
+    EXPECT_EQ(flushed[2].interfaceIndex, 4);
+}
+
+TEST(NeighboursTest, NoEntryForTheTargetFlushesNothing) {
+    std::vector<NeighbourEntry> table = {{2, kOther, NUD_REACHABLE}};
+    EXPECT_TRUE(EntriesToFlush(table, kTarget).empty());
+}
+
+}  // namespace
