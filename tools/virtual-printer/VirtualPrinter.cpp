@@ -113,7 +113,6 @@ struct VirtualPrinter::Stream {
 struct VirtualPrinter::Connection {
     int fd = -1;
     Stream *stream = nullptr;
-    bool statusPort = false;
 };
 
 VirtualPrinter::VirtualPrinter(Options options, std::unique_ptr<PrintSink> sink)
@@ -484,7 +483,7 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
                            0) {
                         std::lock_guard lock(mutex_);
                         connections_.push_back(
-                            {client, &StreamNamed(status ? kConfigStream : kPrintStream), status});
+                            {client, &StreamNamed(status ? kConfigStream : kPrintStream)});
                     }
                     break;
                 }
