@@ -13,15 +13,18 @@
 namespace {
 
 class CheckingSink : public vprinter::PrintSink {
-public:
-    void PrintText(std::u16string_view text, const vprinter::TextStyle &) override { touched_ += text.size(); }
+  public:
+    void PrintText(std::u16string_view text, const vprinter::TextStyle &) override {
+        touched_ += text.size();
+    }
     void LineFeed() override {}
     void FeedDots(int dots) override { Require(dots >= 0); }
     void SetPrintWidth(int dots) override { Require(dots >= 0); }
-    void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX, int scaleY,
-                     vprinter::Align) override {
+    void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, vprinter::Align) override {
         Require(widthDots >= 0 && heightDots >= 0 && scaleX >= 1 && scaleY >= 1);
-        Require(rows.size() == static_cast<size_t>((widthDots + 7) / 8) * static_cast<size_t>(heightDots));
+        Require(rows.size() ==
+                static_cast<size_t>((widthDots + 7) / 8) * static_cast<size_t>(heightDots));
         for (uint8_t b : rows) {
             touched_ += b;
         }
@@ -39,7 +42,7 @@ public:
     void Cut() override {}
     void EndOfJob() override {}
 
-private:
+  private:
     static void Require(bool condition) {
         if (!condition) {
             __builtin_trap();
@@ -53,8 +56,8 @@ std::vector<std::string> Interpret(std::span<const uint8_t> bytes, size_t piece)
     CheckingSink sink;
     std::vector<std::string> log;
     vprinter::StreamInterpreter interpreter(state, &sink, [&](const vprinter::LogEntry &entry) {
-        log.push_back(std::to_string(entry.offset) + " " + std::to_string(entry.bytes.size()) + " " +
-                      entry.meaning);
+        log.push_back(std::to_string(entry.offset) + " " + std::to_string(entry.bytes.size()) +
+                      " " + entry.meaning);
     });
     for (size_t pos = 0; pos < bytes.size(); pos += piece) {
         interpreter.Feed(bytes.subspan(pos, std::min(piece, bytes.size() - pos)));
