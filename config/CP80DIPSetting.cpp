@@ -6,8 +6,6 @@
 #include "config/commands/DipSwitches.h"
 #include "link/Link.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
