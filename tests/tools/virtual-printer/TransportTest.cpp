@@ -2,7 +2,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,58 @@ TEST_F(TransportTest, ParallelSendsThroughTheFifoArriveWholeAndLeaveNoFifoBehind
     printer.Stop();
     ExpectCaptured(folder_.file("out"), kDeviceStream);
     EXPECT_FALSE(std::filesystem::exists(folder_.file("lp0")));
+}
+
+TEST_F(TransportTest, AFileGivenAsTheDeviceIsReadOnceToItsEnd) {
+    {
+        std::ofstream file(folder_.file("job.bin"), std::ios::binary);
+        file.write(reinterpret_cast<const char *>(kCutterTest.data()),
+                   static_cast<std::streamsize>(kCutterTest.size()));
+    }
+    Options options = OnAddress("127.20.1.5", folder_);
+    options.printPort = options.statusPort = options.discoveryPort = kPortOff;
+    options.devicePath = folder_.file("job.bin");
+    options.keepInMemory = true;
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
+    ASSERT_TRUE(printer->WaitForReceived(kDeviceStream, kCutterTest.size(), kPatience));
+    EXPECT_EQ(printer->Captured(kDeviceStream), kCutterTest);
+    printer.Stop();
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("job.bin")));  // not ours to remove
+}
+
+// Other POS software asks DLE EOT on the link it prints on.
+TEST_F(TransportTest, RealTimeStatusIsAnsweredOnThePtyAndOnThePrintPort) {
+    Options options = OnAddress("127.20.1.6", folder_);
+    options.pty = true;
+    options.initial.status.paperOut = true;
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
+    auto expectReply = [](int fd, const std::vector<uint8_t> &request, uint8_t expected) {
+        ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
+        uint8_t reply = 0;
+        ASSERT_EQ(read(fd, &reply, 1), 1);
+        EXPECT_EQ(reply, expected);
+    };
+    const int serial = open(printer->ptyPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(serial, 0);
+    termios raw{};
+    tcgetattr(serial, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(serial, TCSANOW, &raw);
+    expectReply(serial, Hex("10 04 04"), 0x72);
+    close(serial);
+
+    const int tcp = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(printer->printPort()));
+    to.sin_addr.s_addr = htonl(HostOrder("127.20.1.6"));
+    ASSERT_EQ(connect(tcp, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    expectReply(tcp, Hex("1D 72 01"), 0x0C);
+    close(tcp);
 }
 
 // ---- The configuration and status port
