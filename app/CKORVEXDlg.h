@@ -145,7 +145,6 @@ class CKORVEXDlg : public QDialog {
     State state_;
     QString documentPath_;
     bool closed_ = false;
-    int recordNumber_ = 0;
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *panel_ = nullptr;

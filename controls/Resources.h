@@ -4,7 +4,6 @@
 #include <QPixmap>
 
 // The program's own pictures, compiled into the window layer.
-inline constexpr int kIconApplication = 128;
 inline constexpr int kBitmapMainBanner = 210;
 inline constexpr int kBitmapWindowBanner = 217;
 

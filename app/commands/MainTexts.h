@@ -8,7 +8,6 @@
 inline constexpr char16_t kWindowCaption[] = u"Quvra Panel Printer Tools";
 inline constexpr char16_t kAboutCaption[] = u"About Printer";
 inline constexpr char16_t kAboutText[] = u"Quvra Panel Printer Tools,V1.0.0.1";
-inline constexpr char16_t kSystemMenuAbout[] = u"About Test Tools By Ruk (&A)...";
 
 inline constexpr char16_t kStartStatus[] = u"Status Bar: Real-time display of print status!";
 inline constexpr char16_t kStartContent[] =

@@ -10,6 +10,7 @@
 #include "link/StatusText.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLaunch.h"
+#include "tests/support/LoopbackPrinter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 class MainStartTest : public MainWindowTest {};
@@ -80,6 +82,18 @@ TEST_F(MainStartTest, ClosingWritesTheSettingsAndTakesAtLeast1200Ms) {
     EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Printer Set", u"BaudRate Select", -1), 9600);
     EXPECT_EQ(ReadIniIntFrom(SettingsFile(), u"Language Select", u"Language", -1), 0);
     EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"CodePage Select", u"CodePage", u"none"), u"none");
+}
+
+TEST_F(MainStartTest, SettingsThatCannotBeWrittenAreReportedAtExit) {
+    Open();
+    const std::string blocker = link_.folder().file("not-a-folder");
+    std::ofstream(blocker) << "x";
+    SetSettingsFolder(blocker);
+    CloseWindow();
+    const QStringList shown = MessageBox::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].toStdString(),
+              "The settings could not be saved to " + blocker + "/Printer.ini");
 }
 
 TEST_F(MainStartTest, SavedSettingsComeBackIntoTheWindowAndTheLink) {
@@ -213,7 +227,16 @@ TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToke
         launched.push_back(request);
         return false;
     });
+    LoopbackPrinter printer("127.30.3.1");
+    WriteSettings("Printer Address", "IP", "127.30.3.1");
     Open();
+    SetContent("A");
+    Click(1031);
+    ASSERT_TRUE(printer.waitForBytes(1));
+    {
+        std::lock_guard lock(LinkMutex());
+        ASSERT_NE(Link().printerSocket, kInvalidHandle);
+    }
     Click(1083);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].program, "myTitle/Updravo");
