@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // The bar code sample of the advanced settings window: GS k type 41 + t with its data,
@@ -20,6 +22,10 @@ struct Sample {
     const char *zbarSymbology;
     const char *decoded;  // empty when the data make no valid symbol of the type
 };
+
+void PrintTo(const Sample &c, std::ostream *os) {
+    *os << c.name;
+}
 
 constexpr int kSampleHeight = 0x80;
 
@@ -85,6 +91,10 @@ struct Refused {
     std::string data;
 };
 
+void PrintTo(const Refused &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class BarcodeRefusalTest : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(BarcodeRefusalTest, DataTheTypeCannotCarryIsRefused) {
@@ -114,6 +124,10 @@ struct Accepted {
     const char *zbarSymbology;
     const char *decoded;
 };
+
+void PrintTo(const Accepted &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class BarcodeFormTest : public PaperTest, public ::testing::WithParamInterface<Accepted> {};
 

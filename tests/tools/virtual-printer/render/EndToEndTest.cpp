@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -156,6 +158,10 @@ struct SampleBlock {
     const char *decoded;
 };
 
+void PrintTo(const SampleBlock &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class BarcodeSampleBlockTest : public PaperPrintTest,
                                public ::testing::WithParamInterface<SampleBlock> {};
 
@@ -249,6 +255,10 @@ struct LogoCase {
     int scaleY;
 };
 
+void PrintTo(const LogoCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class LogoTest : public PaperPrintTest, public ::testing::WithParamInterface<LogoCase> {};
 
 // Download with FS q as the logo window does, then its print, line feeds and cut.
@@ -284,6 +294,10 @@ struct GraphicCase {
     uint8_t x;
     uint8_t y;
 };
+
+void PrintTo(const GraphicCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class GraphicTest : public PaperPrintTest, public ::testing::WithParamInterface<GraphicCase> {};
 
@@ -336,6 +350,10 @@ struct StyledCase {
     int height;
     int inkLeft;  // first dark column
 };
+
+void PrintTo(const StyledCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class StyledTextTest : public PaperPrintTest, public ::testing::WithParamInterface<StyledCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -15,6 +17,10 @@ struct HostileCase {
     std::function<void(vprinter::ReceiptRenderer &)> call;
     bool reported;
 };
+
+void PrintTo(const HostileCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class HostileInputTest : public PaperTest, public ::testing::WithParamInterface<HostileCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,10 @@ struct QuickTest {
     int button;
     const char *transcriptStart;
 };
+
+void PrintTo(const QuickTest &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class MainWindowReceiptTest : public MainWindowTest,
                               public ::testing::WithParamInterface<QuickTest> {

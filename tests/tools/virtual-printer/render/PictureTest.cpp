@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -27,6 +29,10 @@ struct RasterCase {
     vprinter::Align align;
     int left;
 };
+
+void PrintTo(const RasterCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class RasterTest : public PaperTest, public ::testing::WithParamInterface<RasterCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 std::string Text300() {
@@ -22,6 +24,10 @@ struct QrCase {
     int moduleSize;
     char ecc;
 };
+
+void PrintTo(const QrCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class QrPrintTest : public PaperTest, public ::testing::WithParamInterface<QrCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +104,10 @@ struct AlignCase {
     int left;
 };
 
+void PrintTo(const AlignCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class AlignTest : public PaperTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(AlignTest, LinePlacedByItsAlignment) {
@@ -130,6 +136,10 @@ struct SizeCase {
     int width;
     int height;
 };
+
+void PrintTo(const SizeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class SizeTest : public PaperTest, public ::testing::WithParamInterface<SizeCase> {};
 
