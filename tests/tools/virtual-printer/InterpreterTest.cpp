@@ -66,6 +66,14 @@ std::vector<BlockCase> Cases() {
          Hex("87 84 0A"),
          {"text \"\xC3\xA7\xC3\xA3\"", "LF: print and line feed"},
          nullptr},
+        {"TimeStampInUtf16",
+         None(),
+         Hex("0D 00 0A 00 31 00 32 00 0D 00 0A 00"),
+         {"CR: carriage return, ignored", "NUL: padding, ignored", "LF: print and line feed",
+          "NUL: padding, ignored", "text \"1\"", "NUL: padding, ignored", "text \"2\"",
+          "NUL: padding, ignored", "CR: carriage return, ignored", "NUL: padding, ignored",
+          "LF: print and line feed", "NUL: padding, ignored"},
+         nullptr},
         {"AutoSendCut",
          None(),
          Hex("1D 56 01 0A 0A"),
@@ -227,6 +235,16 @@ std::vector<BlockCase> Cases() {
          {"GS ( F 4 1 0 227 0: black-mark print start 227 units in the feed direction",
           "NUL: padding, ignored"},
          [](const PrinterState &s) { EXPECT_EQ(s.printStart.value, 227); }},
+        {"FeedToCutTestTextInGbk",
+         Hex("1C 26"),
+         Hex("20 20 20 20 20 20 D7 DF D6 BD B5 BD CF C2 D2 BB B8 F6 C7 D0 D6 BD CE BB D6 C3 B4 A6 "
+             "C7 D0 D6 BD B2 E2 CA D4 0A 00 00 00"),
+         {"text \"      "
+          "\xE8\xB5\xB0\xE7\xBA\xB8\xE5\x88\xB0\xE4\xB8\x8B\xE4\xB8\x80\xE4\xB8\xAA\xE5\x88"
+          "\x87\xE7\xBA\xB8\xE4\xBD\x8D\xE7\xBD\xAE\xE5\xA4\x84\xE5\x88\x87\xE7\xBA\xB8\xE6\xB5\x8B"
+          "\xE8\xAF\x95\"",
+          "LF: print and line feed", "NUL x3: padding, ignored"},
+         nullptr},
         {"FeedToPrintStartAndTicketCut",
          None(),
          Hex("1D 0C 1D 56 30"),
