@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,10 +52,12 @@ bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMilliseconds);
     SigpipeHeld held;
     written = 0;
+    bool busyAgain = false;
     while (written < length) {
         ssize_t n = write(fd, bytes + written, length - written);
         if (n > 0) {
             written += static_cast<size_t>(n);
+            busyAgain = false;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -73,6 +76,11 @@ bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
             }
             wait = static_cast<int>(std::min<int64_t>(left.count(), 1000));
         }
+        // The parallel-port driver cannot be polled and always looks ready; a short
+        // pause keeps a busy printer from turning this into a spin.
+        if (busyAgain) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         pollfd ready{fd, POLLOUT, 0};
         if (poll(&ready, 1, wait) < 0 && errno != EINTR) {
             return false;
@@ -81,6 +89,7 @@ bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
             errno = (ready.revents & POLLNVAL) ? EBADF : EIO;
             return false;
         }
+        busyAgain = true;
     }
     return true;
 }
