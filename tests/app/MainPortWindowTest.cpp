@@ -2,13 +2,17 @@
 // stand-in USB printers.
 #include "tests/app/MainWindowFixture.h"
 
+#include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/ProgramState.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
+#include "platform/UsbPrinters.h"
 #include "tests/support/PtySerialPort.h"
 
 #include <QRadioButton>
+
+#include <cstdlib>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -198,5 +202,15 @@ TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {
     usb_.remove("lp1");
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));
+}
+}  // namespace
+
+namespace {
+TEST_F(PortSelectionTest, UsbNoticesThatCannotBeSetUpAreReportedAndTheWindowGoesOn) {
+    setenv(kUsbDeviceDirVariable, link_.folder().file("no-such-folder").c_str(), 1);
+    Open();
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"注册USB类不成功"});
+    EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
+    EXPECT_TRUE(window().isVisible());
 }
 }  // namespace
