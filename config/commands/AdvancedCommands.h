@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // Setting commands, the code-page chart and the barcode samples of the advanced settings
 // window. Selections are combo-box line positions and go into the blocks as they are.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/commands/BlackMarkMode.h"
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // Black-mark sensing: switching it, the ticket length and mark width limits, the cut and
 // print-start positions, and the test prints that show them.

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // The pass-through block that carries text commands to the printer's Bluetooth module.
 

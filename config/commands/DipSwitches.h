@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // The soft DIP switches of the P80, P76E and P58 printers: one switch byte each, sent with
 // the same command. Every switch is the position of its checked radio button (0 the first

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // The printer's paper-saving functions, each switched by its own 7-byte command.
 enum class PaperSaving : uint8_t {

@@ -42,10 +42,6 @@ constexpr int kEraseImageBytes = 8;
 // One send carries at most a 32-bit signed length.
 constexpr uint64_t kMaxBlockLength = uint64_t(std::numeric_limits<int32_t>::max());
 
-void Append(Block &block, std::initializer_list<uint8_t> bytes) {
-    block.insert(block.end(), bytes.begin(), bytes.end());
-}
-
 // The size fields first, so that nothing is copied for a picture that is refused.
 std::optional<Block> WithData(Block header, const OneBitImage &image, size_t trailer) {
     if (uint64_t(header.size()) + image.data.size() + trailer > kMaxBlockLength) {
@@ -74,16 +70,6 @@ Block PrintPreamble() {
     return {ESC, kInitialize, ESC, kAlign, kCentre, GS, kMotionUnit};
 }
 }  // namespace
-
-bool AppendLowHigh(Block &block, uint64_t value, int byteCount) {
-    if (byteCount < 8 && value >> (8 * byteCount) != 0) {
-        return false;
-    }
-    for (int i = 0; i < byteCount; ++i) {
-        block.push_back(uint8_t(value >> (8 * i)));
-    }
-    return true;
-}
 
 std::optional<Block> LogoDownloadBlock(const OneBitImage &columnBands) {
     Block block{FS, kDefineNvImage, 1};

@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "imaging/commands/OneBitImage.h"
+#include "link/CommandBytes.h"
 
 // The printer commands of the picture windows. Builders that carry picture data return
 // nothing when the picture's counts do not fit the command's own size fields (or the
 // block would be longer than one send can carry): such a block would be misread by the
 // printer, so it is never built.
-
-inline constexpr uint8_t NUL = 0x00;
-inline constexpr uint8_t LF = 0x0A;
-inline constexpr uint8_t ESC = 0x1B;
-inline constexpr uint8_t FS = 0x1C;
-inline constexpr uint8_t GS = 0x1D;
-
-using Block = std::vector<uint8_t>;
-
-// Appends value as byteCount bytes, least significant first; false (and nothing
-// appended) when it does not fit.
-bool AppendLowHigh(Block &block, uint64_t value, int byteCount = 2);
 
 // Magnification of a stored-image print: radios 1004, 1005, 1006, 1039.
 enum class SizeMode : int { Normal = 0, DoubleWidth = 1, DoubleHeight = 2, DoubleBoth = 3 };

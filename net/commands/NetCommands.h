@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 // The printer's own network and Wi-Fi parameters, stored through the current link.
 // Addresses are IPv4 with the first octet most significant; texts are bytes in the ANSI

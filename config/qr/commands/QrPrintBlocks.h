@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/commands/CommandBytes.h"
+#include "link/CommandBytes.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// The pieces every printer setting command is built from.
+// The pieces every printer command block is built from.
 
 using Block = std::vector<uint8_t>;
 
@@ -36,6 +36,18 @@ struct LowHighBytes {
 };
 inline constexpr LowHighBytes LowHigh(int64_t value) {
     return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
+}
+
+// Appends value as byteCount bytes, least significant first, for size fields that must
+// hold the whole value: false, and nothing appended, when it does not fit.
+inline bool AppendLowHigh(Block &block, uint64_t value, int byteCount = 2) {
+    if (byteCount < 8 && value >> (8 * byteCount) != 0) {
+        return false;
+    }
+    for (int i = 0; i < byteCount; ++i) {
+        block.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    return true;
 }
 
 // Appends bytes or a text's bytes to a block under construction.
