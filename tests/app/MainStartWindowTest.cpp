@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -251,7 +252,15 @@ TEST_F(MainStartTest, WindowHasItsDialogUnitSizeAndItsBanner) {
     QWidget *banner = Find<QWidget>(1147);
     const QImage picture = window().grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(window().width(), 342);
+    // 342 × 254 dialog units of the window's font, with the menu bar above them.
+    const QFontMetrics metrics(window().font());
+    const int average =
+        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 +
+         1) /
+        2;
+    EXPECT_EQ(window().width(), average * 342 / 4);
+    const int menuHeight = window().findChild<QMenuBar *>()->height();
+    EXPECT_EQ(window().height(), metrics.height() * 254 / 8 + menuHeight);
     EXPECT_EQ(banner->cursor().shape(), Qt::PointingHandCursor);
     const QImage bannerPicture = banner->grab().toImage();
     EXPECT_NE(bannerPicture.pixelColor(2, 2),
