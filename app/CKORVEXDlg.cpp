@@ -119,6 +119,7 @@ CKORVEXDlg::~CKORVEXDlg() {
     RegisterMainStatusLine(nullptr);
     autoSender_.reset();
     SetWaitCursorHook({});
+    delete usbNotifier_;
     if (shownMenu_ != nullptr) {
         layout_->setMenuBar(nullptr);
         shownMenu_->setParent(nullptr);
