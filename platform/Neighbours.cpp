@@ -63,31 +63,46 @@ void DeleteEntry(int link, const NeighbourEntry &entry, uint32_t sequence) {
 
 }  // namespace
 
+// Walked by hand rather than with NLMSG_OK / RTA_OK, whose mixed signed and unsigned
+// comparisons do not pass the warnings, and copied out so that no field is read unaligned.
 std::vector<NeighbourEntry> ParseNeighbourMessages(const uint8_t *data, size_t length, bool &done) {
     std::vector<NeighbourEntry> entries;
-    int left = static_cast<int>(std::min<size_t>(length, 1 << 30));
-    for (auto *header = reinterpret_cast<const nlmsghdr *>(data); NLMSG_OK(header, left);
-         header = NLMSG_NEXT(header, left)) {
-        if (header->nlmsg_type == NLMSG_DONE || header->nlmsg_type == NLMSG_ERROR) {
+    size_t at = 0;
+    while (length - at >= sizeof(nlmsghdr)) {
+        nlmsghdr header;
+        std::memcpy(&header, data + at, sizeof header);
+        if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > length - at) {
+            break;
+        }
+        if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
             done = true;
             break;
         }
-        if (header->nlmsg_type != RTM_NEWNEIGH || header->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) {
-            continue;
-        }
-        const auto *message = static_cast<const ndmsg *>(NLMSG_DATA(header));
-        if (message->ndm_family != AF_INET) {
-            continue;
-        }
-        int attributesLeft = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
-        for (auto *attribute = reinterpret_cast<const rtattr *>(
-                 reinterpret_cast<const uint8_t *>(message) + NLMSG_ALIGN(sizeof(ndmsg)));
-             RTA_OK(attribute, attributesLeft); attribute = RTA_NEXT(attribute, attributesLeft)) {
-            if (attribute->rta_type == NDA_DST && RTA_PAYLOAD(attribute) == sizeof(uint32_t)) {
-                uint32_t address = 0;
-                std::memcpy(&address, RTA_DATA(attribute), sizeof address);
-                entries.push_back({message->ndm_ifindex, ntohl(address), message->ndm_state});
+        const size_t messageStart = at + NLMSG_HDRLEN;
+        const size_t messageEnd = at + header.nlmsg_len;
+        if (header.nlmsg_type == RTM_NEWNEIGH && messageEnd - messageStart >= sizeof(ndmsg)) {
+            ndmsg message;
+            std::memcpy(&message, data + messageStart, sizeof message);
+            size_t attributeAt = messageStart + NLMSG_ALIGN(sizeof(ndmsg));
+            while (message.ndm_family == AF_INET && attributeAt + sizeof(rtattr) <= messageEnd) {
+                rtattr attribute;
+                std::memcpy(&attribute, data + attributeAt, sizeof attribute);
+                if (attribute.rta_len < sizeof(rtattr) ||
+                    attribute.rta_len > messageEnd - attributeAt) {
+                    break;
+                }
+                if (attribute.rta_type == NDA_DST &&
+                    attribute.rta_len == RTA_LENGTH(sizeof(uint32_t))) {
+                    uint32_t address = 0;
+                    std::memcpy(&address, data + attributeAt + RTA_LENGTH(0), sizeof address);
+                    entries.push_back({message.ndm_ifindex, ntohl(address), message.ndm_state});
+                }
+                attributeAt += RTA_ALIGN(attribute.rta_len);
             }
+        }
+        at += NLMSG_ALIGN(header.nlmsg_len);
+        if (at > length) {
+            break;
         }
     }
     return entries;
