@@ -8,6 +8,7 @@
 #include "config/DlgSettingSavePaper.h"
 #include "config/EnterKey.h"
 #include "config/IniReport.h"
+#include "config/qr/CBarCodeDialog.h"
 #include "controls/MainStatusLine.h"
 #include "config/commands/AdvancedCommands.h"
 #include "config/commands/ConfigKeys.h"
@@ -15,6 +16,10 @@
 #include "controls/CXPButton.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "imaging/CDlg1d76.h"
+#include "imaging/CDlgNvlogo2.h"
+#include "imaging/CLogoDialog.h"
+#include "imaging/OpenLogoWindow.h"
 #include "link/Link.h"
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
@@ -54,6 +59,14 @@ QStringList Numbers(int first, int last) {
 template <typename Dialog, typename... Arguments>
 void Open(QWidget *parent, Arguments... arguments) {
     Dialog dialog(parent, arguments...);
+    dialog.exec();
+}
+
+// The logo windows are recorded as the open logo window while they run.
+template <typename Dialog>
+void OpenRecordedLogoWindow(QWidget *parent) {
+    Dialog dialog(parent);
+    SetOpenLogoWindow(&dialog);
     dialog.exec();
 }
 
@@ -188,7 +201,6 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(hidden(paperSaving), row, 1);
     grid->addWidget(hidden(p76BlackMark), row++, 2);
 
-    // The logo, NV graphics and raster picture windows are opened by their own owners.
     auto *nvLogo = button(1084, QStringLiteral("Download Logotipo(1D28)"));
     auto *raster = WithId(new QPushButton(QStringLiteral("图片打印(1B 2A)")), 1085);
     grid->addWidget(hidden(nvLogo), row, 0);
@@ -236,6 +248,12 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     connect(paperSaving, &QPushButton::clicked, this, [this] { Open<DlgSettingSavePaper>(this); });
     connect(bluetooth, &QPushButton::clicked, this, [this] { Open<BluetoothSetting>(this); });
     connect(lan, &QPushButton::clicked, this, [this] { Open<CNetSetting>(this); });
+    connect(logo, &QPushButton::clicked, this,
+            [this] { OpenRecordedLogoWindow<CLogoDialog>(this); });
+    connect(nvLogo, &QPushButton::clicked, this,
+            [this] { OpenRecordedLogoWindow<CDlgNvlogo2>(this); });
+    connect(raster, &QPushButton::clicked, this, [this] { Open<CDlg1d76>(this); });
+    connect(qr, &QPushButton::clicked, this, [this] { Open<CBarCodeDialog>(this); });
 
     new EnterRunsAccept(this);
     // From here on every message of the program is in English until the language is

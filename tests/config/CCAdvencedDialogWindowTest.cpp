@@ -6,7 +6,12 @@
 #include "config/CP80DIPSetting.h"
 #include "config/DlgSettingSavePaper.h"
 #include "config/commands/AdvancedCommands.h"
+#include "config/qr/CBarCodeDialog.h"
 #include "controls/MainStatusLine.h"
+#include "imaging/CDlg1d76.h"
+#include "imaging/CDlgNvlogo2.h"
+#include "imaging/CLogoDialog.h"
+#include "imaging/OpenLogoWindow.h"
 #include "link/ProgramState.h"
 #include "net/CNetSetting.h"
 #include "tests/config/ConfigWindowFixture.h"
@@ -274,6 +279,12 @@ bool Is(QWidget *modal) {
     return qobject_cast<Window *>(modal) != nullptr;
 }
 
+// The logo windows must be the recorded open logo window while they run.
+template <typename Window>
+bool IsOpenLogoWindow(QWidget *modal) {
+    return Is<Window>(modal) && OpenLogoWindow() == modal;
+}
+
 bool BlackMarkIn(QWidget *modal, BlackMarkMode mode) {
     auto *window = qobject_cast<CBlackMark *>(modal);
     return window != nullptr && window->mode() == mode;
@@ -292,14 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenerCase{"P58Dip", 1029, Is<CP58DipSetting>},
                       OpenerCase{"PaperSaving", 1041, Is<DlgSettingSavePaper>},
                       OpenerCase{"Bluetooth", 1032, Is<BluetoothSetting>},
-                      OpenerCase{"Network", 1031, Is<CNetSetting>}),
+                      OpenerCase{"Network", 1031, Is<CNetSetting>},
+                      OpenerCase{"Logo", 1083, IsOpenLogoWindow<CLogoDialog>},
+                      OpenerCase{"NvGraphicsLogo", 1084, IsOpenLogoWindow<CDlgNvlogo2>},
+                      OpenerCase{"RasterPicture", 1085, Is<CDlg1d76>},
+                      OpenerCase{"QrCode", 1026, Is<CBarCodeDialog>}),
     [](const auto &info) { return std::string(info.param.name); });
-
-TEST_F(AdvancedWindow, PictureAndQrButtonsAreLeftToTheirOwners) {
-    CCAdvencedDialog window;
-    for (int id : {1083, 1084, 1085, 1026}) {
-        EXPECT_FALSE(ClickOpening(&window, id, [](QWidget *) {})) << id;
-    }
-}
 
 }  // namespace
