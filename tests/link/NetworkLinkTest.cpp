@@ -146,6 +146,20 @@ TEST_F(NetworkLinkTest, SendErrorWithThePrinterBackOnLineSendsTheBlockTwiceAndFa
     EXPECT_NE(Link().printerSocket, kInvalidHandle);  // the new connection stays for next time
 }
 
+TEST_F(NetworkLinkTest, SendErrorWithThePrinterSwitchedOffEndsWithTheLongText) {
+    LoopbackPrinter printer("127.10.2.10");
+    useNet(printer);
+    const std::string block = Pattern(32 << 20);
+    printer.closeNextAfter(64 << 10, LoopbackPrinter::AfterCut::SwitchOff);
+    Attempts attempts;
+    EXPECT_FALSE(Send(block));
+    EXPECT_EQ(StatusText(), kLongFailureEnglish);
+    EXPECT_EQ(attempts.seen().size(), 3u);
+    EXPECT_EQ(Link().printerSocket, kInvalidHandle);
+    EXPECT_EQ(printer.connectionCount(), 1u);
+    EXPECT_EQ(Link().totalSent, 0);
+}
+
 TEST_F(NetworkLinkTest, BlockOf64MiBArrivesWhole) {
     LoopbackPrinter printer("127.10.2.8");
     useNet(printer);

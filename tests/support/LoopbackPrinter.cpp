@@ -102,7 +102,9 @@ LoopbackPrinter::~LoopbackPrinter() {
     if (wake_ >= 0) {
         close(wake_);
     }
-    close(listener_);
+    if (listener_ >= 0) {
+        close(listener_);
+    }
 }
 
 // With a backlog of 0 the kernel queues one connection and drops every further SYN while
@@ -121,9 +123,10 @@ void LoopbackPrinter::fillBacklog() {
     throw std::runtime_error("LoopbackPrinter: the listener's queue never filled up");
 }
 
-void LoopbackPrinter::closeNextAfter(size_t bytes) {
+void LoopbackPrinter::closeNextAfter(size_t bytes, AfterCut after) {
     std::lock_guard lock(mutex_);
     closeNextAfter_ = bytes;
+    afterCut_ = after;
 }
 
 void LoopbackPrinter::setResponder(std::function<std::string(const std::string &)> responder) {
@@ -224,7 +227,9 @@ void LoopbackPrinter::run() {
                 Connection accepted;
                 accepted.fd = fd;
                 accepted.closeAfter = closeNextAfter_;
+                accepted.after = afterCut_;
                 closeNextAfter_ = 0;
+                afterCut_ = AfterCut::StayOnLine;
                 connections_.push_back(std::move(accepted));
                 changed_.notify_all();
             }
@@ -261,6 +266,10 @@ void LoopbackPrinter::run() {
                     if (cut) {
                         linger reset{1, 0};  // close with a reset, as a printer switched off
                         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                        if (connection.after == AfterCut::SwitchOff && listener_ >= 0) {
+                            close(listener_);  // only this thread uses it from now on
+                            listener_ = -1;
+                        }
                     }
                     close(fd);
                     connection.fd = -1;

@@ -23,7 +23,8 @@
 //   Refuse       the port is bound but not listening, so every connect is refused;
 //   NeverAccept  listens with a full backlog and never accepts, so connects time out.
 // closeNextAfter(n) makes the next accepted connection close (with a reset) once it has
-// received n bytes: the printer going off line in the middle of a block.
+// received n bytes: the printer losing the connection in the middle of a block. With
+// AfterCut::SwitchOff the printer also stops listening then, so reconnecting is refused.
 class LoopbackPrinter {
   public:
     enum class Mode { Accept, Refuse, NeverAccept };
@@ -38,7 +39,8 @@ class LoopbackPrinter {
     uint32_t ip() const { return ip_; }
     uint16_t port() const { return port_; }
 
-    void closeNextAfter(size_t bytes);
+    enum class AfterCut { StayOnLine, SwitchOff };
+    void closeNextAfter(size_t bytes, AfterCut after = AfterCut::StayOnLine);
     // Called with the bytes each read brought; what it returns is sent back on that
     // connection (for printers that answer queries). Set it before connecting.
     void setResponder(std::function<std::string(const std::string &received)> responder);
@@ -66,6 +68,7 @@ class LoopbackPrinter {
         std::string bytes;
         bool ended = false;
         size_t closeAfter = 0;  // 0: read to the end
+        AfterCut after = AfterCut::StayOnLine;
     };
 
     void run();
@@ -82,6 +85,7 @@ class LoopbackPrinter {
     std::condition_variable changed_;
     std::vector<Connection> connections_;
     size_t closeNextAfter_ = 0;
+    AfterCut afterCut_ = AfterCut::StayOnLine;
     std::function<std::string(const std::string &)> responder_;
     std::thread worker_;
 };
