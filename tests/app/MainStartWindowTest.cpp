@@ -192,6 +192,17 @@ TEST_F(MainStartTest, EnterEndsTheWindowFromAListButIsALineBreakInTheContent) {
     EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
 
+TEST_F(MainStartTest, EnterOnAFocusedButtonClicksIt) {
+    LoopbackPrinter printer("127.30.3.2");
+    WriteSettings("Printer Address", "IP", "127.30.3.2");
+    Open();
+    auto *cutter = Find<QPushButton>(1027);
+    cutter->setFocus();
+    QTest::keyClick(cutter, Qt::Key_Return);
+    ASSERT_TRUE(printer.waitForBytes(7));
+    EXPECT_TRUE(window().isVisible());
+}
+
 TEST_F(MainStartTest, RegisteredOpenersRunFromTheirButtonAndCommand) {
     QStringList opened;
     CKORVEXDlg::RegisterOpener(1030, [&](QWidget *parent) {

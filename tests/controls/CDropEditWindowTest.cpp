@@ -133,3 +133,25 @@ TEST_F(CDropEditTest, LineBreaksComeBackAsCrLf) {
     EXPECT_EQ(box_.CrLfText(), "a\r\nb\r\n");
 }
 }  // namespace
+
+namespace {
+// Paths are taken whole: a long one is not cut to a shorter, different path.
+TEST_F(CDropEditTest, PathLongerThan255BytesIsLoaded) {
+    std::string folder = folder_.path();
+    while (folder.size() < 300) {
+        folder += "/" + std::string(40, 'd');
+        std::filesystem::create_directory(folder);
+    }
+    const std::string path = folder + "/long.txt";
+    std::ofstream(path, std::ios::binary) << "far away";
+    Drop({path});
+    EXPECT_EQ(box_.CrLfText(), "far away");
+    EXPECT_EQ(Reported().toStdString(), path);
+}
+
+TEST_F(CDropEditTest, NameOutsideTheAnsiCodePageIsLoaded) {
+    const std::string path = Write("票据.txt", "receipt");
+    Drop({path});
+    EXPECT_EQ(box_.CrLfText(), "receipt");
+}
+}  // namespace
