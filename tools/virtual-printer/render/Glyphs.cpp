@@ -43,9 +43,11 @@ bool IsMonospaced(const QFont &font) {
     return metrics.horizontalAdvance(QChar(u'i')) == metrics.horizontalAdvance(QChar(u'W'));
 }
 
-// The first file of the list that loads and offers a family that pick accepts.
+// The first file of the list that loads and offers a family that pick accepts; every
+// file added to the font database is listed in ids.
 QString LoadFamily(const std::vector<std::string> &files,
-                   const std::function<QString(const QStringList &)> &pick, std::string &tried) {
+                   const std::function<QString(const QStringList &)> &pick, std::string &tried,
+                   std::vector<int> &ids) {
     for (const std::string &file : files) {
         tried += "\n  " + file;
         if (!std::filesystem::exists(file)) {
@@ -57,6 +59,7 @@ QString LoadFamily(const std::vector<std::string> &files,
             tried += " (not a font Qt can load)";
             continue;
         }
+        ids.push_back(id);
         const QString family = pick(QFontDatabase::applicationFontFamilies(id));
         QFont font(family);
         if (family.isEmpty() || QFontInfo(font).family() != family || !IsMonospaced(font)) {
@@ -130,26 +133,41 @@ std::unique_ptr<Glyphs> Glyphs::Load(const std::vector<std::string> &cjkFontFile
         return nullptr;
     }
     std::string tried;
-    const QString cjk = LoadFamily(cjkFontFiles, PickCjkMono, tried);
+    std::vector<int> ids;
+    const auto giveBack = [&ids] {
+        for (const int id : ids) {
+            QFontDatabase::removeApplicationFont(id);
+        }
+    };
+    const QString cjk = LoadFamily(cjkFontFiles, PickCjkMono, tried, ids);
     if (cjk.isEmpty()) {
+        giveBack();
         error = "no monospaced font with Chinese characters could be loaded; tried:" + tried +
                 "\ninstall fonts-noto-cjk or fonts-wqy-microhei";
         return nullptr;
     }
     tried.clear();
-    const QString latin = LoadFamily(latinFontFiles, PickFirst, tried);
+    const QString latin = LoadFamily(latinFontFiles, PickFirst, tried, ids);
     if (latin.isEmpty()) {
+        giveBack();
         error = "no monospaced font for the code-page characters could be loaded; tried:" + tried +
                 "\ninstall fonts-dejavu-core";
         return nullptr;
     }
-    return std::unique_ptr<Glyphs>(new Glyphs(cjk, latin));
+    return std::unique_ptr<Glyphs>(new Glyphs(cjk, latin, std::move(ids)));
 }
 
-Glyphs::Glyphs(const QString &cjkFamily, const QString &latinFamily) {
+Glyphs::Glyphs(const QString &cjkFamily, const QString &latinFamily, std::vector<int> fontIds)
+    : fontIds_(std::move(fontIds)) {
     for (const bool fontB : {false, true}) {
         fonts_[fontB][0] = SizedFont(latinFamily, fontB, false);
         fonts_[fontB][1] = SizedFont(cjkFamily, fontB, true);
+    }
+}
+
+Glyphs::~Glyphs() {
+    for (const int id : fontIds_) {
+        QFontDatabase::removeApplicationFont(id);
     }
 }
 

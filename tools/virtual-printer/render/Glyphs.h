@@ -41,10 +41,16 @@ class Glyphs {
     // (font B), twice as wide for wide characters.
     const Dots &Cell(char32_t c, bool fontB);
 
+    // Gives the font files back to the font database.
+    ~Glyphs();
+    Glyphs(const Glyphs &) = delete;
+    Glyphs &operator=(const Glyphs &) = delete;
+
   private:
-    Glyphs(const QString &cjkFamily, const QString &latinFamily);
+    Glyphs(const QString &cjkFamily, const QString &latinFamily, std::vector<int> fontIds);
     Dots Draw(char32_t c, bool fontB) const;
 
+    std::vector<int> fontIds_;
     // By font B, then by wide cell.
     QFont fonts_[2][2];
     std::unordered_map<uint64_t, Dots> cells_;
