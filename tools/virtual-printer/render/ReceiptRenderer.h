@@ -19,12 +19,13 @@ inline constexpr int kMaxPaperDots = 2048;
 // A receipt longer than this (2 m of paper) is written out and continued on the next
 // receipt, so that an endless stream never holds more than one such page in memory.
 inline constexpr int kDefaultMaxPageDots = 16000;
-// The line spacing of a line feed (ESC 2), in dots.
+// The default line spacing (ESC 2) a line feed moves the paper by, in dots.
 inline constexpr int kLineSpacingDots = 30;
 
 struct RendererOptions {
     std::string outDir;
     int paperDots = kDefaultPaperDots;
+    // Taken as at least 2832 rows, the tallest QR symbol.
     int maxPageDots = kDefaultMaxPageDots;
     std::vector<std::string> cjkFontFiles = DefaultCjkFontFiles();
     std::vector<std::string> latinFontFiles = DefaultLatinFontFiles();
