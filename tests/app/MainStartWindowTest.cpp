@@ -3,6 +3,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/commands/MainTexts.h"
+#include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/ProgramState.h"
@@ -67,6 +68,30 @@ TEST_F(MainStartTest, FirstStartWithoutSettingsShowsTheDefaults) {
     EXPECT_EQ(Link().printerIp, 0xC0A87B64u);
     EXPECT_EQ(Link().panelPrinterIp, 0xC0A87B64u);
     EXPECT_EQ(ModelIndex.load(), 2);
+}
+
+TEST_F(MainStartTest, EveryControlOfTheLayoutExistsShownOrHidden) {
+    Open();
+    const int shown[] = {1108, 1001, 1002, 1109, 1006, 1111, 1008, 1009, 1021,
+                         1019, 1031, 1027, 1026, 1028, 1083, 1030, 1147};
+    const int hidden[] = {1000, 1003, 1004, 1005, 1029, 1110, 1007, 1105, 1117, 1118, 1119, 1156,
+                          1020, 1023, 1024, 1025, 1081, 1082, 1084, 1215, 1085, 1152, 1226, 1148,
+                          1274, 1157, 1051, 1069, 1112, 1113, 1114, 1115, 1116, 1010, 1011, 1012,
+                          1013, 1014, 1015, 1016, 1017, 1018, 1022, 1067, 1213};
+    for (int id : shown) {
+        QWidget *control = Find<QWidget>(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->isVisible()) << id;
+    }
+    for (int id : hidden) {
+        QWidget *control = Find<QWidget>(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->isHidden()) << id;
+    }
+    for (int id : {1014, 1015, 1016, 1017, 1018, 1022, 1025, 1026, 1027, 1028, 1030, 1031, 1067,
+                   1069, 1083}) {
+        EXPECT_NE(qobject_cast<CXPButton *>(Find<QWidget>(id)), nullptr) << id;
+    }
 }
 
 TEST_F(MainStartTest, ClosingWritesTheSettingsAndTakesAtLeast1200Ms) {
