@@ -76,11 +76,6 @@ void Succeeded(const std::u16string &prefix, int32_t count) {
     SetStatusText(prefix + CounterLine(count, total));
 }
 
-bool WriteDevice(bool ok, size_t done, int32_t &written) {
-    written = static_cast<int32_t>(done);
-    return ok;
-}
-
 }  // namespace
 
 bool SendToPrinter(const uint8_t *bytes, int32_t length) {
@@ -152,7 +147,8 @@ bool WriteParallel(int handle, const uint8_t *bytes, int32_t length, int32_t &wr
     size_t done = 0;
     bool ok = WriteWithin(handle, bytes, static_cast<size_t>(length), done,
                           int64_t{length} + kParallelWriteConstantMilliseconds);
-    return WriteDevice(ok, done, written);
+    written = static_cast<int32_t>(done);
+    return ok;
 }
 
 bool WriteSerial(int handle, const uint8_t *bytes, int32_t length, int32_t &written) {
@@ -167,7 +163,8 @@ bool WriteSerial(int handle, const uint8_t *bytes, int32_t length, int32_t &writ
     if (ok) {
         DrainSerial(handle);
     }
-    return WriteDevice(ok, done, written);
+    written = static_cast<int32_t>(done);
+    return ok;
 }
 
 bool WriteUsb(int handle, const uint8_t *bytes, int32_t length, int32_t &written) {
@@ -177,7 +174,8 @@ bool WriteUsb(int handle, const uint8_t *bytes, int32_t length, int32_t &written
     }
     size_t done = 0;
     bool ok = WriteAll(handle, bytes, static_cast<size_t>(length), done);
-    return WriteDevice(ok, done, written);
+    written = static_cast<int32_t>(done);
+    return ok;
 }
 
 int SocketSend(int socket, const uint8_t *bytes, int32_t length) {

@@ -1,12 +1,15 @@
 // The USB and parallel links on stand-in device files.
 #include "link/Link.h"
+#include "link/Conversions.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "platform/UsbPrinters.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/StandInDevices.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -137,6 +140,29 @@ TEST_F(ParallelLinkTest, PortWithoutReaderFailsWithoutEndingTheProgram) {
     port.stopReading();
     EXPECT_FALSE(Send("second"));
     EXPECT_EQ(StatusText(), u"LPT3 send data failed!,please detect connection!");
+}
+
+TEST_F(ParallelLinkTest, PrinterThatTakesNothingFailsTheWriteAndKeepsTheHandle) {
+    // A FIFO that nobody reads, already full: the write runs into its time-out.
+    const std::string path = link_.folder().file("stalled");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GT(fcntl(filler, F_SETPIPE_SZ, 4096), 0);
+    const std::vector<char> full(4096, 'x');
+    while (write(filler, full.data(), full.size()) > 0) {
+    }
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", FromUtf8(path)));
+    int32_t written = -1;
+    ASSERT_TRUE(OpenPrinterPort());
+    EXPECT_FALSE(
+        WriteParallel(Link().parallelHandle, reinterpret_cast<const uint8_t *>("job"), 3, written));
+    EXPECT_EQ(written, 0);
+    EXPECT_FALSE(Send("job"));
+    EXPECT_EQ(StatusText(), u"LPT3 send data failed!,please detect connection!");
+    EXPECT_NE(Link().parallelHandle, kInvalidHandle);
+    close(filler);
+    close(reader);
 }
 
 TEST_F(ParallelLinkTest, UnmappedNameIsInvalid) {
