@@ -27,8 +27,8 @@ sockaddr_in SocketAddress(uint32_t ip, uint16_t port) {
 }
 
 // A connection from the fixture itself that the listener's queue holds; true when it got
-// through within a short wait (the queue had room).
-bool ConnectFiller(const sockaddr_in &address, int &fd) {
+// through within waitMilliseconds (the queue had room).
+bool ConnectFiller(const sockaddr_in &address, int &fd, int waitMilliseconds) {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         Fail("socket");
@@ -37,7 +37,7 @@ bool ConnectFiller(const sockaddr_in &address, int &fd) {
         return true;
     }
     pollfd waiting{fd, POLLOUT, 0};
-    if (errno == EINPROGRESS && poll(&waiting, 1, 300) == 1) {
+    if (errno == EINPROGRESS && poll(&waiting, 1, waitMilliseconds) == 1) {
         int error = 0;
         socklen_t size = sizeof error;
         getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
@@ -113,7 +113,8 @@ void LoopbackPrinter::fillBacklog() {
     sockaddr_in address = SocketAddress(ip_, port_);
     for (int tries = 0; tries < 16; ++tries) {
         int fd = -1;
-        bool through = ConnectFiller(address, fd);
+        // The queue has room for the first one for sure: give it time on a busy machine.
+        bool through = ConnectFiller(address, fd, fillers_.empty() ? 5000 : 500);
         if (!through) {
             close(fd);
             return;
