@@ -126,14 +126,35 @@ std::vector<NeighbourEntry> EntriesToFlush(const std::vector<NeighbourEntry> &ta
     return flushed;
 }
 
-void FlushNeighbourEntries(uint32_t ip) {
+namespace {
+
+int OpenRouteLink() {
     int link = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (link >= 0) {
+        // The kernel answers at once; the limit only guards against a dump that never ends.
+        timeval limit{1, 0};
+        setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    return link;
+}
+
+}  // namespace
+
+std::vector<NeighbourEntry> ReadNeighbourTable() {
+    int link = OpenRouteLink();
+    if (link < 0) {
+        return {};
+    }
+    std::vector<NeighbourEntry> table = ReadTable(link);
+    close(link);
+    return table;
+}
+
+void FlushNeighbourEntries(uint32_t ip) {
+    int link = OpenRouteLink();
     if (link < 0) {
         return;
     }
-    // The kernel answers at once; the limit only guards against a table that never ends.
-    timeval limit{1, 0};
-    setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     uint32_t sequence = 2;
     for (const NeighbourEntry &entry : EntriesToFlush(ReadTable(link), ip)) {
         DeleteEntry(link, entry, sequence++);

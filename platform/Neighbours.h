@@ -20,6 +20,9 @@ std::vector<NeighbourEntry> ParseNeighbourMessages(const uint8_t *data, size_t l
 // those interfaces' IPv4 entries, except permanent and no-ARP ones, which nobody learnt.
 std::vector<NeighbourEntry> EntriesToFlush(const std::vector<NeighbourEntry> &table, uint32_t ip);
 
+// The IPv4 neighbour table of this network namespace; empty when it cannot be read.
+std::vector<NeighbourEntry> ReadNeighbourTable();
+
 // Reads the table and deletes EntriesToFlush(table, ip). Refusals (the program usually
 // lacks the right) and failures are ignored, so that a connection attempt carries on.
 void FlushNeighbourEntries(uint32_t ip);
