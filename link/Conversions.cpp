@@ -1,5 +1,7 @@
 #include "link/Conversions.h"
 
+#include <algorithm>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
@@ -55,6 +57,23 @@ const char *ConverterName(int codePage) {
             return "ibm-5348_P100-1997";
         default:
             return nullptr;
+    }
+}
+
+// Byte E6 of code page 860 is the micro sign U+00B5 for Windows and the Greek small mu
+// U+03BC for IBM; Windows has no exact mapping for the mu.
+constexpr char16_t kMicroSign = 0x00B5;
+constexpr char16_t kGreekMu = 0x03BC;
+// A noncharacter: no code page holds it, so it always becomes the default character.
+constexpr char16_t kUnmappable = 0xFFFF;
+
+void MicroSignToIbm(std::u16string &text) {
+    for (char16_t &unit : text) {
+        if (unit == kGreekMu) {
+            unit = kUnmappable;
+        } else if (unit == kMicroSign) {
+            unit = kGreekMu;
+        }
     }
 }
 
@@ -210,7 +229,10 @@ std::string ToCodePage(std::u16string_view text, int codePage, bool compose) {
     if (!converter) {
         return {};
     }
-    const std::u16string composed = compose ? Compose(text) : std::u16string(text);
+    std::u16string composed = compose ? Compose(text) : std::u16string(text);
+    if (codePage == kCodePagePortuguese) {
+        MicroSignToIbm(composed);
+    }
     const auto length = static_cast<int32_t>(composed.size());
     std::string bytes(static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(
                           length, ucnv_getMaxCharSize(converter.get()))),
@@ -252,6 +274,9 @@ std::u16string FromCodePage(std::string_view bytes, int codePage) {
         return {};
     }
     text.resize(static_cast<size_t>(written));
+    if (codePage == kCodePagePortuguese) {
+        std::replace(text.begin(), text.end(), kGreekMu, kMicroSign);
+    }
     return text;
 }
 

@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Cp860Accents", 860, u"çãÇé", "\x87\x84\x80\x82"},
         EncodeCase{"Cp860ControlsStayInPlace", 860, u"\u001A\u001C\u007F", "\x1A\x1C\x7F"},
         EncodeCase{"Cp860NoBreakSpace", 860, u"\u00A0", "\xFF"},
+        EncodeCase{"Cp860MicroSign", 860, u"\u00B5", "\xE6"},
+        EncodeCase{"Cp860NoGreekMu", 860, u"\u03BC", "?"},
         EncodeCase{"Cp860NoEuro", 860, u"€", "?"},
         EncodeCase{"Cp860NoBestFitForAMacron", 860, u"Ā", "?"},
         EncodeCase{"Cp860Chinese", 860, u"中A", "?A"}, EncodeCase{"Cp1252Euro", 1252, u"€", "\x80"},
@@ -188,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodeCase{"Cp860Accents", 860, "\x87\x84", u"çã"},
         DecodeCase{"Cp860ControlsStayInPlace", 860, "\x1A\x1C\x7F", u"\u001A\u001C\u007F"},
+        DecodeCase{"Cp860MicroSign", 860, "\xE6", u"\u00B5"},
         DecodeCase{"Cp1252High", 1252, "\x80\x81\xE3", u"€\u0081ã"},
         DecodeCase{"Cp936Chinese", 936, "\xD6\xD0\xCE\xC4", u"中文"},
         DecodeCase{"Cp936TruncatedPair", 936, "A\xD6", u"A?"},

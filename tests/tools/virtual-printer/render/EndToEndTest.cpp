@@ -124,11 +124,11 @@ TEST_F(PaperPrintTest, CodePageChartPrintsTheUpperHalfOfCodePage860) {
     Print({{0x1B, 0x4D, 0x01}, chart, {0x1B, 0x4D, 0x00}, chart});
 
     // 128 characters in three lines of 48 cells; FF is the no-break space, and E6 the
-    // Greek mu of IBM's table.
+    // micro sign.
     const std::string expected =
         "\nÇüéâãàÁçêÊèÍÔìÃÂÉÀÈôõòÚùÌÕÜ¢£Ù₧ÓáíóúñÑªº¿Ò¬½¼¡«»\n"
         "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀\n"
-        "αßΓπΣσ\u03BCτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0\n";
+        "αßΓπΣσ\u00B5τΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0\n";
     // The feed-and-cut inside the chart block ends each chart's receipt.
     EXPECT_EQ(Transcript(1), expected);
     EXPECT_EQ(Transcript(2), expected);
