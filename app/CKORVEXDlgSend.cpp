@@ -11,6 +11,9 @@
 
 #include <QComboBox>
 
+#include <optional>
+#include <string>
+
 namespace {
 std::string ToBytes(const QString &text, int codePage, bool compose = false) {
     return ToCodePage(text.toStdU16String(), codePage, compose);
@@ -18,6 +21,19 @@ std::string ToBytes(const QString &text, int codePage, bool compose = false) {
 
 bool Send(const Bytes &block) {
     return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+}
+
+// The content as bytes: in the hexadecimal view the digits it holds, nothing when it holds
+// none; else the converted text itself.
+std::optional<Bytes> ContentBytes(const std::string &converted, bool hex) {
+    if (!hex) {
+        return Bytes(converted.begin(), converted.end());
+    }
+    Bytes parsed = ParseHexText(converted);
+    if (parsed.empty()) {
+        return std::nullopt;
+    }
+    return parsed;
 }
 }  // namespace
 
@@ -42,17 +58,13 @@ void CKORVEXDlg::OnPrint() {
         ShowEmptyContentMessage();
         return;
     }
-    const std::string converted = ToBytes(state_.content, kCodePagePortuguese, true);
-    Bytes block;
-    if (state_.hex) {
-        block = ParseHexText(converted);
-        if (block.empty()) {
-            ShowBadHexMessage();
-            return;
-        }
-    } else {
-        block.assign(converted.begin(), converted.end());
+    const std::optional<Bytes> content =
+        ContentBytes(ToBytes(state_.content, kCodePagePortuguese, true), state_.hex);
+    if (!content) {
+        ShowBadHexMessage();
+        return;
     }
+    const Bytes &block = *content;
     if (kind == PortKind::LPT || kind == PortKind::COM) {
         closeTimer_.start(5000);
     }
@@ -137,16 +149,15 @@ void CKORVEXDlg::OnAutoSendSwitch() {
             ShowEmptyContentMessage();
             return;
         }
-        const std::string converted = ToBytes(state_.content, kAnsiCodePage);
-        if (state_.hex) {
-            block = ParseHexText(converted);
-            if (block.empty()) {
-                ShowBadHexMessage();
-                return;
-            }
-        } else {
+        std::optional<Bytes> content =
+            ContentBytes(ToBytes(state_.content, kAnsiCodePage), state_.hex);
+        if (!content) {
+            ShowBadHexMessage();
+            return;
+        }
+        block = std::move(*content);
+        if (!state_.hex) {
             // The block carries the text's terminating zero.
-            block.assign(converted.begin(), converted.end());
             block.push_back(0x00);
         }
     }
