@@ -46,13 +46,7 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
 }
 
 void CDlg1d76::choosePicture() {
-    auto path = ChoosePictureFile(this, PictureSampleFolder());
-    if (!path) {
-        return;
-    }
-    picturePath_ = *path;
-    LoadPicturePreview(this, preview_, status_, picturePath_, true);
-    update();
+    ChooseSamplePicture(this, preview_, status_, picturePath_);
 }
 
 void CDlg1d76::print() {
@@ -61,22 +55,12 @@ void CDlg1d76::print() {
         ReportInBox(this, kSelectWidthChinese, kSelectWidthEnglish, true);
         return;
     }
-    CloseNetworkConnection();
-    if (picturePath_.isEmpty()) {
-        ReportInBox(this, kOpenBitmapChinese, kOpenBitmapEnglish, true);
-    } else {
+    SendPictureFile(this, picturePath_, [this, position](const DecodedPicture &picture) {
         // A picture wider than the print width goes out at its own width.
-        const DecodedPicture picture = DecodePicture(picturePath_);
         if (picture.width < RasterPrintWidth(position)) {
             ReportInBox(this, kTooNarrowChinese, kTooNarrowEnglish, true);
-        } else if (auto block = RasterPrintBlock(PackRowRaster(picture))) {
-            SendBlock(*block);
-            Pause(200);
-            ShowStatusText(status_);
         } else {
-            ReportInBox(this, kTooLargeChinese, kTooLargeEnglish, true);
+            SendPictureBlock(this, status_, RasterPrintBlock(PackRowRaster(picture)));
         }
-    }
-    CloseNetworkConnection();
-    Pause(700);
+    });
 }

@@ -1,15 +1,14 @@
 #include "imaging/CDlgNvlogo2.h"
 
 #include "controls/CXPButton.h"
-#include "controls/Resources.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,41 +31,12 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("New Nvlogo cmd(1d 28)"));
     resize(600, 470);
 
-    auto *banner = new QLabel(this);
-    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
-    banner->setGeometry(10, 10, 580, 60);
-
-    auto *group = WithId(new QGroupBox(QStringLiteral("Visualização de bitmap"), this), 1154);
-    group->setGeometry(10, 80, 400, 330);
-    preview_ = WithId(new PicturePreviewBox(this), 1106);
-    preview_->setGeometry(20, 100, 380, 300);
-
-    auto *choose = WithId(new CXPButton(QStringLiteral("Buscar Logotipo"), this), 1014);
-    choose->setGeometry(430, 90, 150, 30);
-    downloadButton_ = WithId(new CXPButton(QStringLiteral("Carregar  Logotipo"), this), 1015);
-    downloadButton_->setGeometry(430, 130, 150, 30);
-    printButton_ = WithId(new CXPButton(QStringLiteral("Imprimir  Logotipo"), this), 1016);
-    printButton_->setGeometry(430, 170, 150, 30);
-    auto *deleteButton = WithId(new CXPButton(QStringLiteral("Deletar  Logotipo"), this), 1017);
-    deleteButton->setGeometry(430, 210, 150, 30);
-
-    sizeModes_ = new QButtonGroup(this);
-    const struct {
-        int id;
-        const char16_t *caption;
-        SizeMode mode;
-    } radios[] = {{1004, u"Tamanho Original", SizeMode::Normal},
-                  {1005, u"倍宽", SizeMode::DoubleWidth},
-                  {1006, u"倍高", SizeMode::DoubleHeight},
-                  {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
-    for (const auto &radio : radios) {
-        auto *button = WithId(new QRadioButton(QString::fromUtf16(radio.caption), this), radio.id);
-        button->setGeometry(430, 255 + 24 * int(radio.mode), 150, 22);
-        button->setVisible(radio.mode == SizeMode::Normal);
-        sizeModes_->addButton(button, int(radio.mode));
-    }
-    cut_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
-    cut_->setGeometry(430, 285, 150, 22);
+    const StoredImageControls controls = AddStoredImageControls(this, 330);
+    preview_ = controls.preview;
+    downloadButton_ = controls.download;
+    printButton_ = controls.print;
+    sizeModes_ = controls.sizeModes;
+    cut_ = controls.cut;
 
     // The key codes are hidden: the window works with 48 48 unless they are changed.
     auto *kc1Label = new QLabel(QStringLiteral("kc1"), this);
@@ -102,10 +72,10 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     status_ = WithId(new QLineEdit(this), 1107);
     status_->setGeometry(10, 430, 580, 24);
 
-    connect(choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
+    connect(controls.choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
     connect(downloadButton_, &QPushButton::clicked, this, &CDlgNvlogo2::download);
     connect(printButton_, &QPushButton::clicked, this, &CDlgNvlogo2::print);
-    connect(deleteButton, &QPushButton::clicked, this, &CDlgNvlogo2::deleteOne);
+    connect(controls.erase, &QPushButton::clicked, this, &CDlgNvlogo2::deleteOne);
     connect(deleteAllButton, &QPushButton::clicked, this, &CDlgNvlogo2::deleteAll);
 
     SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
@@ -133,13 +103,7 @@ void CDlgNvlogo2::readControls() {
 }
 
 void CDlgNvlogo2::choosePicture() {
-    auto path = ChoosePictureFile(this, PictureSampleFolder());
-    if (!path) {
-        return;
-    }
-    picturePath_ = *path;
-    LoadPicturePreview(this, preview_, status_, picturePath_, true);
-    update();
+    ChooseSamplePicture(this, preview_, status_, picturePath_);
 }
 
 void CDlgNvlogo2::download() {
@@ -149,19 +113,10 @@ void CDlgNvlogo2::download() {
         return;
     }
     downloadButton_->setEnabled(false);
-    CloseNetworkConnection();
-    if (picturePath_.isEmpty()) {
-        ReportInBox(this, kOpenBitmapChinese, kOpenBitmapEnglish, true);
-    } else if (auto block = NvGraphicsDownloadBlock(PackRowRaster(DecodePicture(picturePath_)),
-                                                    kc1_, kc2_)) {
-        SendBlock(*block);
-        Pause(200);
-        ShowStatusText(status_);
-    } else {
-        ReportInBox(this, kTooLargeChinese, kTooLargeEnglish, true);
-    }
-    CloseNetworkConnection();
-    Pause(700);
+    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
+        SendPictureBlock(this, status_,
+                         NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_));
+    });
     downloadButton_->setEnabled(true);
 }
 
@@ -173,9 +128,7 @@ void CDlgNvlogo2::print() {
         printButton_->setEnabled(true);
         return;
     }
-    SendStoredImagePrint(NvGraphicsPrintBlock(kc1_, kc2_, sizeMode_), cutAfterPrint_);
-    ShowStatusText(status_);
-    Pause(100);
+    SendStoredImagePrint(NvGraphicsPrintBlock(kc1_, kc2_, sizeMode_), cutAfterPrint_, status_);
     printButton_->setEnabled(true);
 }
 
@@ -189,10 +142,5 @@ void CDlgNvlogo2::deleteOne() {
 
 void CDlgNvlogo2::deleteAll() {
     readControls();
-    if (SendBlock(NvGraphicsDeleteAllBlock())) {
-        SetStatusText(Pick(kClearSuccessChinese, kClearSuccessEnglish));
-    } else {
-        SetStatusText(Pick(kClearFailureChinese, kClearFailureEnglish));
-    }
-    ShowStatusText(status_);
+    SendClearBlock(NvGraphicsDeleteAllBlock(), status_);
 }

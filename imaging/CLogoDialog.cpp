@@ -4,14 +4,13 @@
 #include "controls/Resources.h"
 #include "imaging/CDlgMultFlashDown.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -24,44 +23,13 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowIcon(ProgramIcon());
     resize(600, 500);
 
-    auto *banner = new QLabel(this);
-    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
-    banner->setGeometry(10, 10, 580, 60);
+    const StoredImageControls controls = AddStoredImageControls(this, 300);
+    preview_ = controls.preview;
+    downloadButton_ = controls.download;
+    printButton_ = controls.print;
+    sizeModes_ = controls.sizeModes;
+    cut_ = controls.cut;
 
-    auto *group = WithId(new QGroupBox(QStringLiteral("Visualização de bitmap"), this), 1154);
-    group->setGeometry(10, 80, 400, 300);
-    preview_ = WithId(new PicturePreviewBox(this), 1106);
-    preview_->setGeometry(20, 100, 380, 270);
-
-    auto *choose = WithId(new CXPButton(QStringLiteral("Buscar Logotipo"), this), 1014);
-    choose->setGeometry(430, 90, 150, 30);
-    downloadButton_ = WithId(new CXPButton(QStringLiteral("Carregar  Logotipo"), this), 1015);
-    downloadButton_->setGeometry(430, 130, 150, 30);
-    printButton_ = WithId(new CXPButton(QStringLiteral("Imprimir  Logotipo"), this), 1016);
-    printButton_->setGeometry(430, 170, 150, 30);
-    auto *erase = WithId(new CXPButton(QStringLiteral("Deletar  Logotipo"), this), 1017);
-    erase->setGeometry(430, 210, 150, 30);
-
-    sizeModes_ = new QButtonGroup(this);
-    const struct {
-        int id;
-        const char16_t *caption;
-        SizeMode mode;
-    } radios[] = {{1004, u"Tamanho Original", SizeMode::Normal},
-                  {1005, u"倍宽", SizeMode::DoubleWidth},
-                  {1006, u"倍高", SizeMode::DoubleHeight},
-                  {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
-    int top = 255;
-    for (const auto &radio : radios) {
-        auto *button = WithId(new QRadioButton(QString::fromUtf16(radio.caption), this), radio.id);
-        button->setGeometry(430, top, 150, 22);
-        button->setVisible(radio.mode == SizeMode::Normal);
-        sizeModes_->addButton(button, int(radio.mode));
-        top += 24;
-    }
-
-    cut_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
-    cut_->setGeometry(430, 285, 150, 22);
     showPathBox_ = WithId(new QCheckBox(this), 1025);
     showPathBox_->setGeometry(10, 390, 20, 22);
     pathEdit_ = WithId(new QLineEdit(this), 1019);
@@ -87,10 +55,10 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     status_ = WithId(new QLineEdit(this), 1107);
     status_->setGeometry(10, 460, 580, 24);
 
-    connect(choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
+    connect(controls.choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
     connect(downloadButton_, &QPushButton::clicked, this, &CLogoDialog::download);
     connect(printButton_, &QPushButton::clicked, this, &CLogoDialog::print);
-    connect(erase, &QPushButton::clicked, this, &CLogoDialog::erase);
+    connect(controls.erase, &QPushButton::clicked, this, &CLogoDialog::erase);
     connect(multiple, &QPushButton::clicked, this, &CLogoDialog::openMultipleLogos);
     connect(cut_, &QCheckBox::clicked, this, &CLogoDialog::readControls);
     connect(showPathBox_, &QCheckBox::clicked, this, &CLogoDialog::readControls);
@@ -131,37 +99,21 @@ void CLogoDialog::choosePicture() {
 
 void CLogoDialog::download() {
     downloadButton_->setEnabled(false);
-    CloseNetworkConnection();
-    if (picturePath_.isEmpty()) {
-        ReportInBox(this, kOpenBitmapChinese, kOpenBitmapEnglish, true);
-    } else if (auto block = LogoDownloadBlock(PackColumnBands(DecodePicture(picturePath_)))) {
-        SendBlock(*block);
-        Pause(200);
-        ShowStatusText(status_);
-    } else {
-        ReportInBox(this, kTooLargeChinese, kTooLargeEnglish, true);
-    }
-    CloseNetworkConnection();
-    Pause(700);
+    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
+        SendPictureBlock(this, status_, LogoDownloadBlock(PackColumnBands(picture)));
+    });
     downloadButton_->setEnabled(true);
 }
 
 void CLogoDialog::print() {
     printButton_->setEnabled(false);
     readControls();
-    SendStoredImagePrint(LogoPrintBlock(sizeMode_), cutAfterPrint_);
-    ShowStatusText(status_);
-    Pause(100);
+    SendStoredImagePrint(LogoPrintBlock(sizeMode_), cutAfterPrint_, status_);
     printButton_->setEnabled(true);
 }
 
 void CLogoDialog::erase() {
-    if (SendBlock(LogoEraseBlock())) {
-        SetStatusText(Pick(kClearSuccessChinese, kClearSuccessEnglish));
-    } else {
-        SetStatusText(Pick(kClearFailureChinese, kClearFailureEnglish));
-    }
-    ShowStatusText(status_);
+    SendClearBlock(LogoEraseBlock(), status_);
     CloseNetworkConnection();
 }
 

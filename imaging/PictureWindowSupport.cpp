@@ -1,12 +1,14 @@
 #include "imaging/PictureWindowSupport.h"
 
 #include "controls/MessageBox.h"
+#include "imaging/PicturePreview.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QLineEdit>
 #include <QThread>
+#include <QWidget>
 
 #include <mutex>
 
@@ -37,13 +39,56 @@ void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *engli
                      withIcon ? QMessageBox::Information : QMessageBox::NoIcon);
 }
 
-void SendStoredImagePrint(const Block &printBlock, bool cut) {
-    if (!SendBlock(printBlock)) {
+void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit) {
+    if (SendBlock(printBlock)) {
+        SendBlock(FeedAfterPrintBlock());
+        if (cut) {
+            SendBlock(CutAfterPrintBlock());
+        }
+        SetStatusText(Pick(kPrintSentChinese, kPrintSentEnglish));
+    }
+    ShowStatusText(statusEdit);
+    Pause(100);
+}
+
+void SendPictureFile(QWidget *window, const QString &path,
+                     const std::function<void(const DecodedPicture &picture)> &send) {
+    CloseNetworkConnection();
+    if (path.isEmpty()) {
+        ReportInBox(window, kOpenBitmapChinese, kOpenBitmapEnglish, true);
+    } else {
+        send(DecodePicture(path));
+    }
+    CloseNetworkConnection();
+    Pause(700);
+}
+
+void SendPictureBlock(QWidget *window, QLineEdit *statusEdit, const std::optional<Block> &block) {
+    if (block) {
+        SendBlock(*block);
+        Pause(200);
+        ShowStatusText(statusEdit);
+    } else {
+        ReportInBox(window, kTooLargeChinese, kTooLargeEnglish, true);
+    }
+}
+
+void ChooseSamplePicture(QWidget *window, PicturePreviewBox *preview, QLineEdit *statusEdit,
+                         QString &picturePath) {
+    auto path = ChoosePictureFile(window, PictureSampleFolder());
+    if (!path) {
         return;
     }
-    SendBlock(FeedAfterPrintBlock());
-    if (cut) {
-        SendBlock(CutAfterPrintBlock());
+    picturePath = *path;
+    LoadPicturePreview(window, preview, statusEdit, picturePath, true);
+    window->update();
+}
+
+void SendClearBlock(const Block &block, QLineEdit *statusEdit) {
+    if (SendBlock(block)) {
+        SetStatusText(Pick(kClearSuccessChinese, kClearSuccessEnglish));
+    } else {
+        SetStatusText(Pick(kClearFailureChinese, kClearFailureEnglish));
     }
-    SetStatusText(Pick(kPrintSentChinese, kPrintSentEnglish));
+    ShowStatusText(statusEdit);
 }

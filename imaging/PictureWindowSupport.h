@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class PicturePreviewBox;
 class QLineEdit;
 class QWidget;
 
@@ -25,5 +29,25 @@ void ShowStatusText(QLineEdit *statusEdit);
 void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *english, bool withIcon);
 
 // A stored image's print: the print block, then, only when it went out, the line feeds
-// and (when cutting) the cut; the success text follows a sent print block.
-void SendStoredImagePrint(const Block &printBlock, bool cut);
+// and (when cutting) the cut; the success text follows a sent print block. The outcome
+// is shown in statusEdit, then the window rests 100 ms.
+void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit);
+
+// A send of the picture file at path, between two closes of the network connection and
+// followed by 700 ms of rest: an empty path is refused in a box; otherwise send gets the
+// decoded picture.
+void SendPictureFile(QWidget *window, const QString &path,
+                     const std::function<void(const DecodedPicture &picture)> &send);
+
+// One block carrying a picture, its outcome shown in statusEdit 200 ms later; nothing (a
+// picture the command's size fields cannot carry) is refused in a box.
+void SendPictureBlock(QWidget *window, QLineEdit *statusEdit, const std::optional<Block> &block);
+
+// The file dialog in the sample folder; a chosen file becomes the picture and is
+// previewed with the size note. Cancel changes nothing.
+void ChooseSamplePicture(QWidget *window, PicturePreviewBox *preview, QLineEdit *statusEdit,
+                         QString &picturePath);
+
+// A block that clears stored pictures; the outcome, "Clear success!" or "Clear failure!"
+// in the chosen language, is shown in statusEdit.
+void SendClearBlock(const Block &block, QLineEdit *statusEdit);
