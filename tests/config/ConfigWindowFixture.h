@@ -8,17 +8,15 @@
 #include "tests/config/HexBytes.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
+#include "tests/support/WindowTestHelpers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,39 +24,24 @@
 // What every configuration window test needs: the link as at first start with a settings
 // folder of its own, English messages, empty seam records, and a loopback printer of its
 // own that the network link is aimed at.
-class ConfigWindowTest : public ::testing::Test {
+class ConfigWindowTest : public ::testing::Test, protected WindowTestHelpers {
   protected:
     void SetUp() override {
         MessageBox::takeShownTexts();
         FileDialog::takeRequests();
     }
 
-    void TearDown() override { CloseSocket(); }
+    void TearDown() override { CloseLinkConnection(); }
 
     void StartPrinter(const std::string &address,
                       LoopbackPrinter::Mode mode = LoopbackPrinter::Mode::Accept) {
-        printer_ = std::make_unique<LoopbackPrinter>(address, 9100, mode);
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = printer_->ip();
-        Link().printerIp = printer_->ip();
-        Link().printerPort = printer_->port();
+        printer_ = StartLoopbackPrinter(address, mode);
     }
 
-    static void CloseSocket() {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().printerSocket);
-    }
-
-    // The blocks that reached the printer, as hex, once so many connections have come and
-    // ended; every send of the program arrives on its own connection.
+    // The blocks that reached the printer, as hex.
     std::vector<std::string> Received(size_t connections) {
-        CloseSocket();
-        EXPECT_TRUE(printer_->waitForConnections(connections));
-        EXPECT_TRUE(printer_->waitForAllEnded());
         std::vector<std::string> blocks;
-        for (size_t i = 0; i < printer_->connectionCount(); ++i) {
-            const std::string bytes = printer_->connection(i);
+        for (const std::string &bytes : ReceivedConnections(*printer_, connections)) {
             blocks.push_back(HexOf(std::vector<uint8_t>(bytes.begin(), bytes.end())));
         }
         return blocks;
@@ -72,17 +55,6 @@ class ConfigWindowTest : public ::testing::Test {
         EXPECT_EQ(Received(1), std::vector<std::string>{"EE"});
     }
 
-    template <typename Control = QWidget>
-    static Control *Find(QWidget *window, int id) {
-        auto *control = window->findChild<Control *>(QString::number(id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    static void Click(QWidget *window, int id) {
-        if (auto *button = Find<QAbstractButton>(window, id)) {
-            button->click();
-        }
-    }
     static void Select(QWidget *window, int id, int line) {
         if (auto *combo = Find<QComboBox>(window, id)) {
             ASSERT_LT(line, combo->count()) << id;
@@ -101,22 +73,6 @@ class ConfigWindowTest : public ::testing::Test {
     static QString Caption(QWidget *window, int id) {
         auto *button = Find<QAbstractButton>(window, id);
         return button ? button->text() : QString();
-    }
-
-    // Runs a click that opens a modal window; inspect sees the window while it runs and
-    // it is closed afterwards. Returns whether a modal window came up at all.
-    static bool ClickOpening(QWidget *window, int id, std::function<void(QWidget *)> inspect) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window) {
-                opened = true;
-                inspect(modal);
-                modal->close();
-            }
-        });
-        Click(window, id);
-        QApplication::processEvents();
-        return opened;
     }
 
     static int IniInt(const char16_t *section, const char16_t *key) {

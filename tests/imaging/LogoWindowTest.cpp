@@ -3,9 +3,7 @@
 #include "imaging/PicturePreview.h"
 #include "tests/imaging/PictureWindowFixture.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QTimer>
 
 #include <fstream>
 
@@ -209,14 +207,11 @@ TEST_F(LogoWindow, EraseSendsTheBlankLogo) {
 TEST_F(LogoWindow, HiddenButtonOpensTheMultipleLogoWindow) {
     CLogoDialog window;
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-        QWidget *modal = QApplication::activeModalWidget();
+    EXPECT_TRUE(ClickOpening(&window, 1020, [&opened](QWidget *modal) {
         if (auto *multiple = qobject_cast<CDlgMultFlashDown *>(modal)) {
             opened = multiple->windowTitle();
-            multiple->reject();
         }
-    });
-    Click(&window, 1020);
+    }));
     EXPECT_EQ(opened, "multNvlogoDown");
 }
 

@@ -2,6 +2,7 @@
 
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
+#include "tests/imaging/PictureTestData.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,37 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
 
-Block Hex(const std::string &text) {
-    std::istringstream in(text);
-    Block bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) {
-        bytes.push_back(uint8_t(value));
-    }
-    return bytes;
-}
-
 Block Slice(const Block &block, size_t from, size_t count) {
     return Block(block.begin() + long(from), block.begin() + long(from + count));
-}
-
-// A pattern that sets dots in every byte position somewhere, so that the data of a
-// block cannot be confused with zeros.
-DecodedPicture Pattern(uint32_t width, uint32_t height) {
-    DecodedPicture picture(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            if ((x + 2 * y) % 3 == 0) {
-                picture.Set(x, y, Rgb{0, 0, 0});
-            }
-        }
-    }
-    return picture;
 }
 
 TEST(AppendLowHigh, RefusesAValueThatDoesNotFit) {

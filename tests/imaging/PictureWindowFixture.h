@@ -6,26 +6,24 @@
 #include "imaging/commands/PictureCommands.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
+#include "tests/imaging/PictureTestData.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowTestHelpers.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
-#include <QLineEdit>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
-#include <sstream>
 #include <string>
+#include <vector>
 
 // What every picture window test needs: its own folder as the working directory (the
 // default picture is looked up there), its own loopback printer, the network link aimed
 // at it, English texts and empty seam records.
-class PictureWindowTest : public ::testing::Test {
+class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
   protected:
     void SetUp() override {
         previousFolder_ = QDir::currentPath();
@@ -37,35 +35,18 @@ class PictureWindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        {
-            std::lock_guard lock(LinkMutex());
-            CloseLinkSocket(Link().printerSocket);
-        }
+        CloseLinkConnection();
         QDir::setCurrent(previousFolder_);
     }
 
     void StartPrinter(const std::string &address,
                       LoopbackPrinter::Mode mode = LoopbackPrinter::Mode::Accept) {
-        printer_ = std::make_unique<LoopbackPrinter>(address, 9100, mode);
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = printer_->ip();
-        Link().printerIp = printer_->ip();
-        Link().printerPort = printer_->port();
+        printer_ = StartLoopbackPrinter(address, mode);
     }
 
-    // Waits until the printer holds so many connections and every one has ended, closing
-    // the program's side first; each send of the program arrives on its own connection.
     std::vector<Block> Received(size_t connections) {
-        {
-            std::lock_guard lock(LinkMutex());
-            CloseLinkSocket(Link().printerSocket);
-        }
-        EXPECT_TRUE(printer_->waitForConnections(connections));
-        EXPECT_TRUE(printer_->waitForAllEnded());
         std::vector<Block> blocks;
-        for (size_t i = 0; i < printer_->connectionCount(); ++i) {
-            const std::string bytes = printer_->connection(i);
+        for (const std::string &bytes : ReceivedConnections(*printer_, connections)) {
             blocks.emplace_back(bytes.begin(), bytes.end());
         }
         return blocks;
@@ -87,21 +68,6 @@ class PictureWindowTest : public ::testing::Test {
         return path;
     }
 
-    template <typename Control = QWidget>
-    static Control *Find(QWidget *window, int id) {
-        auto *control = window->findChild<Control *>(QString::number(id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    static void Click(QWidget *window, int id) {
-        if (auto *button = Find<QAbstractButton>(window, id)) {
-            button->click();
-        }
-    }
-    static QString Shown(QWidget *window, int id) {
-        auto *edit = Find<QLineEdit>(window, id);
-        return edit ? edit->text() : QString();
-    }
     static QString FolderOf(const std::string &path) {
         return QString::fromStdString(path.substr(0, path.rfind('/')));
     }
@@ -112,33 +78,3 @@ class PictureWindowTest : public ::testing::Test {
   private:
     QString previousFolder_;
 };
-
-inline Block Hex(const std::string &text) {
-    std::istringstream in(text);
-    Block bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) {
-        bytes.push_back(uint8_t(value));
-    }
-    return bytes;
-}
-
-inline Block Concat(const Block &a, const Block &b, const Block &c = {}) {
-    Block all = a;
-    all.insert(all.end(), b.begin(), b.end());
-    all.insert(all.end(), c.begin(), c.end());
-    return all;
-}
-
-// Dots in every byte position somewhere, in both layouts.
-inline DecodedPicture Pattern(uint32_t width, uint32_t height) {
-    DecodedPicture picture(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            if ((x + 2 * y) % 3 == 0) {
-                picture.Set(x, y, Rgb{0, 0, 0});
-            }
-        }
-    }
-    return picture;
-}
