@@ -57,8 +57,7 @@ TEST_F(LogoWindow, ChosenPictureIsPreviewedAndDownloaded) {
     WriteDefaultPicture();
     const std::string chosen = WritePicture("pictures/grid.bmp", Pattern(100, 50));
     CLogoDialog window;
-    FileDialog::setNextFileName(QString::fromStdString(chosen));
-    Click(&window, 1014);
+    Choose(&window, 1014, chosen);
     auto requests = FileDialog::takeRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Open File");
@@ -95,8 +94,7 @@ TEST_F(LogoWindow, PngUnderAllFilesFailsThePreviewButStillDownloads) {
     const std::string png = WritePicture("logo.png", Pattern(8, 8), "PNG");
     CLogoDialog window;
     const QString line = Shown(&window, 1107);
-    FileDialog::setNextFileName(QString::fromStdString(png));
-    Click(&window, 1014);
+    Choose(&window, 1014, png);
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"Load Bitmap Fail!"});
     EXPECT_TRUE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
     EXPECT_EQ(Shown(&window, 1107), line);
@@ -114,8 +112,7 @@ TEST_F(LogoWindow, ClearedShowPathKeepsTheOldPathShownWhileTheNewPictureIsUsed) 
     const std::string chosen = WritePicture("small.bmp", Pattern(8, 8));
     CLogoDialog window;
     Click(&window, 1025);  // clears "show path"
-    FileDialog::setNextFileName(QString::fromStdString(chosen));
-    Click(&window, 1014);
+    Choose(&window, 1014, chosen);
     EXPECT_EQ(Shown(&window, 1019), "myTitle/bitmap11.bmp");
     Click(&window, 1015);
     auto blocks = Received(1);
@@ -129,8 +126,7 @@ TEST_F(LogoWindow, UndecodablePictureDownloadsAsAnEmptyImage) {
     const std::string broken = folder_.file("broken.bmp");
     std::ofstream(broken) << "not a picture";
     CLogoDialog window;
-    FileDialog::setNextFileName(QString::fromStdString(broken));
-    Click(&window, 1014);
+    Choose(&window, 1014, broken);
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"Load Bitmap Fail!"});
     Click(&window, 1015);
     auto blocks = Received(1);
@@ -144,14 +140,7 @@ TEST_F(LogoWindow, RefusesAPictureTallerThanTheBandCountField) {
     StartPrinter("127.60.1.10");
     const std::string tall = WritePicture("tall.bmp", DecodedPicture(1, 65536 * 8));
     CLogoDialog window;
-    MessageBox::takeShownTexts();
-    FileDialog::setNextFileName(QString::fromStdString(tall));
-    Click(&window, 1014);
-    Click(&window, 1015);
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Bitmap is too large for the command's size fields, nothing was sent!"});
-    EXPECT_EQ(printer_->connectionCount(), 0u);
-    EXPECT_TRUE(Find<QWidget>(&window, 1015)->isEnabled());
+    ExpectDownloadRefused(&window, tall);
 }
 
 TEST_F(LogoWindow, PrintWithCutSendsThreeBlocks) {

@@ -7,14 +7,7 @@
 
 namespace {
 
-class MultipleLogoWindow : public PictureWindowTest {
-  protected:
-    // Picks a file for a slot through its "..." button; an empty name cancels.
-    static void ChooseForSlot(QWidget *window, int buttonId, const std::string &path) {
-        FileDialog::setNextFileName(QString::fromStdString(path));
-        Click(window, buttonId);
-    }
-};
+using MultipleLogoWindow = PictureWindowTest;
 
 TEST_F(MultipleLogoWindow, LabelsFollowTheLanguageAtOpening) {
     CDlgMultFlashDown english;
@@ -33,8 +26,8 @@ TEST_F(MultipleLogoWindow, SlotsOneAndThreeGoOutAsTwoImages) {
     const std::string first = WritePicture("first.bmp", Pattern(8, 8));
     const std::string third = WritePicture("third.bmp", Pattern(100, 50));
     CDlgMultFlashDown window;
-    ChooseForSlot(&window, 1230, first);
-    ChooseForSlot(&window, 1235, third);
+    Choose(&window, 1230, first);
+    Choose(&window, 1235, third);
     auto requests = FileDialog::takeRequests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0].directory.isEmpty());
@@ -61,9 +54,9 @@ TEST_F(MultipleLogoWindow, CancellingEmptiesTheSlotAndOneImageFewerGoesOut) {
     StartPrinter("127.60.4.3");
     const std::string picture = WritePicture("p.bmp", Pattern(8, 8));
     CDlgMultFlashDown window;
-    ChooseForSlot(&window, 1230, picture);
-    ChooseForSlot(&window, 1232, picture);
-    ChooseForSlot(&window, 1232, "");
+    Choose(&window, 1230, picture);
+    Choose(&window, 1232, picture);
+    Choose(&window, 1232, "");
     EXPECT_TRUE(Shown(&window, 1231).isEmpty());
     Click(&window, 1246);
     auto blocks = Received(2);
@@ -77,9 +70,9 @@ TEST_F(MultipleLogoWindow, VanishedFileStopsAfterTheHeaderAndTheFirstImage) {
     const std::string b = WritePicture("b.bmp", Pattern(8, 8));
     const std::string c = WritePicture("c.bmp", Pattern(8, 8));
     CDlgMultFlashDown window;
-    ChooseForSlot(&window, 1230, a);
-    ChooseForSlot(&window, 1232, b);
-    ChooseForSlot(&window, 1235, c);
+    Choose(&window, 1230, a);
+    Choose(&window, 1232, b);
+    Choose(&window, 1235, c);
     std::filesystem::remove(b);
     Click(&window, 1246);
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"file is not exist!"});
@@ -93,7 +86,7 @@ TEST_F(MultipleLogoWindow, FailedHeaderShowsTheLinkFailure) {
     StartPrinter("127.60.4.5", LoopbackPrinter::Mode::Refuse);
     const std::string picture = WritePicture("p.bmp", Pattern(8, 8));
     CDlgMultFlashDown window;
-    ChooseForSlot(&window, 1241, picture);
+    Choose(&window, 1241, picture);
     Click(&window, 1246);
     const QStringList shown = MessageBox::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);

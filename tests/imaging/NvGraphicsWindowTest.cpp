@@ -49,8 +49,7 @@ TEST_F(NvGraphicsWindow, ChoosesFromTheSampleFolderWithTheChineseCaption) {
     CDlgNvlogo2 window;
     MessageBox::takeShownTexts();
     IsChinese = true;
-    FileDialog::setNextFileName(QString::fromStdString(chosen));
-    Click(&window, 1014);
+    Choose(&window, 1014, chosen);
     auto requests = FileDialog::takeRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, QString::fromUtf16(u"打开文件"));
@@ -169,8 +168,7 @@ TEST_F(NvGraphicsWindow, UndecodablePictureDownloadsWithoutData) {
     StartPrinter("127.60.2.7");
     std::ofstream(folder_.file("broken.bmp")) << "BM but nothing more";
     CDlgNvlogo2 window;
-    FileDialog::setNextFileName(QString::fromStdString(folder_.file("broken.bmp")));
-    Click(&window, 1014);
+    Choose(&window, 1014, folder_.file("broken.bmp"));
     Click(&window, 1015);
     auto blocks = Received(1);
     ASSERT_EQ(blocks.size(), 1u);
@@ -183,14 +181,7 @@ TEST_F(NvGraphicsWindow, RefusesAPictureTallerThanTheHeightField) {
     StartPrinter("127.60.2.8");
     const std::string tall = WritePicture("tall.bmp", DecodedPicture(1, 65536));
     CDlgNvlogo2 window;
-    MessageBox::takeShownTexts();
-    FileDialog::setNextFileName(QString::fromStdString(tall));
-    Click(&window, 1014);
-    Click(&window, 1015);
-    EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Bitmap is too large for the command's size fields, nothing was sent!"});
-    EXPECT_EQ(printer_->connectionCount(), 0u);
-    EXPECT_TRUE(Find<QWidget>(&window, 1015)->isEnabled());
+    ExpectDownloadRefused(&window, tall);
 }
 
 }  // namespace

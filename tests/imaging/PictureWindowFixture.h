@@ -52,6 +52,25 @@ class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
         return blocks;
     }
 
+    // Picks a file through the file-dialog button buttonId; an empty name cancels.
+    static void Choose(QWidget *window, int buttonId, const std::string &path) {
+        FileDialog::setNextFileName(QString::fromStdString(path));
+        Click(window, buttonId);
+    }
+
+    // Chooses a picture that the download command's size fields cannot carry and
+    // downloads it: refused in a box, nothing sent, the download button usable again.
+    void ExpectDownloadRefused(QWidget *window, const std::string &picture) {
+        MessageBox::takeShownTexts();
+        Choose(window, 1014, picture);
+        Click(window, 1015);
+        EXPECT_EQ(
+            MessageBox::takeShownTexts(),
+            QStringList{"Bitmap is too large for the command's size fields, nothing was sent!"});
+        EXPECT_EQ(printer_->connectionCount(), 0u);
+        EXPECT_TRUE(Find<QWidget>(window, 1015)->isEnabled());
+    }
+
     // A picture file of our own, with the same pixels as the DecodedPicture given.
     std::string WritePicture(const std::string &name, const DecodedPicture &picture,
                              const char *format = "BMP") {

@@ -10,12 +10,19 @@ namespace {
 
 class RasterPrintWindow : public PictureWindowTest {
   protected:
-    static void Open(QWidget *window, const std::string &path) {
-        FileDialog::setNextFileName(QString::fromStdString(path));
-        Click(window, 1259);
-    }
+    static void Open(QWidget *window, const std::string &path) { Choose(window, 1259, path); }
     static void SelectWidth(QWidget *window, int position) {
         Find<QComboBox>(window, 1263)->setCurrentIndex(position);
+    }
+    // Prints at the width of position: one GS v 0 block reaches the printer, its header
+    // and then the rows of the picture printed.
+    void ExpectPrinted(QWidget *window, int position, const std::string &header,
+                       const DecodedPicture &printed) {
+        SelectWidth(window, position);
+        Click(window, 1261);
+        auto blocks = Received(1);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0], Concat(Hex(header), PackRowRaster(printed).data));
     }
 };
 
@@ -59,12 +66,7 @@ TEST_F(RasterPrintWindow, WiderPictureGoesOutAtItsOwnWidth) {
     StartPrinter("127.60.5.2");
     CDlg1d76 window;
     Open(&window, WritePicture("wide.bmp", Pattern(400, 10)));
-    SelectWidth(&window, 0);
-    Click(&window, 1261);
-    auto blocks = Received(1);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0],
-              Concat(Hex("1D 76 30 00 32 00 0A 00"), PackRowRaster(Pattern(400, 10)).data));
+    ExpectPrinted(&window, 0, "1D 76 30 00 32 00 0A 00", Pattern(400, 10));
 }
 
 struct NarrowCase {
@@ -132,13 +134,8 @@ TEST_F(RasterPrintWindow, FileChangedAfterOpeningIsPrintedInItsNewState) {
     CDlg1d76 window;
     Open(&window, WritePicture("changing.bmp", DecodedPicture(384, 2)));
     WritePicture("changing.bmp", Pattern(392, 3));
-    SelectWidth(&window, 0);
-    Click(&window, 1261);
+    ExpectPrinted(&window, 0, "1D 76 30 00 31 00 03 00", Pattern(392, 3));
     EXPECT_EQ(Find<PicturePreviewBox>(&window, 1106)->size(), QSize(384, 2));
-    auto blocks = Received(1);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0],
-              Concat(Hex("1D 76 30 00 31 00 03 00"), PackRowRaster(Pattern(392, 3)).data));
 }
 
 // A PNG is not previewed but is printed.
@@ -148,12 +145,7 @@ TEST_F(RasterPrintWindow, PngIsPrintedThoughNotPreviewed) {
     Open(&window, WritePicture("wide.png", Pattern(512, 3), "PNG"));
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"Load Bitmap Fail!"});
     EXPECT_TRUE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
-    SelectWidth(&window, 1);
-    Click(&window, 1261);
-    auto blocks = Received(1);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0],
-              Concat(Hex("1D 76 30 00 40 00 03 00"), PackRowRaster(Pattern(512, 3)).data));
+    ExpectPrinted(&window, 1, "1D 76 30 00 40 00 03 00", Pattern(512, 3));
 }
 
 }  // namespace
