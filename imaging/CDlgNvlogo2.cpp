@@ -2,7 +2,6 @@
 
 #include "controls/CXPButton.h"
 #include "imaging/PicturePreview.h"
-#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
@@ -31,39 +30,37 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("New Nvlogo cmd(1d 28)"));
     resize(600, 470);
 
-    const StoredImageControls controls = AddStoredImageControls(this, 330);
-    preview_ = controls.preview;
-    downloadButton_ = controls.download;
-    printButton_ = controls.print;
-    sizeModes_ = controls.sizeModes;
-    cut_ = controls.cut;
+    controls_ = AddStoredImageControls(this, 330);
 
     // The key codes are hidden: the window works with 48 48 unless they are changed.
-    auto *kc1Label = new QLabel(QStringLiteral("kc1"), this);
-    kc1Label->setGeometry(430, 320, 30, 22);
-    kc1Label->hide();
-    kc1Edit_ = WithId(new QLineEdit(this), 1217);
-    kc1Edit_->setGeometry(460, 320, 50, 22);
-    kc1Edit_->setValidator(new QIntValidator(kc1Edit_));
-    kc1Edit_->hide();
-    auto *kc2Label = new QLabel(QStringLiteral("kc2"), this);
-    kc2Label->setGeometry(430, 345, 30, 22);
-    kc2Label->hide();
-    kc2Edit_ = WithId(new QLineEdit(this), 1218);
-    kc2Edit_->setGeometry(460, 345, 50, 22);
-    kc2Edit_->setValidator(new QIntValidator(kc2Edit_));
-    kc2Edit_->hide();
+    const auto addKeyCodeEdit = [this](const QString &label, int id, int top) {
+        auto *caption = new QLabel(label, this);
+        caption->setGeometry(430, top, 30, 22);
+        caption->hide();
+        auto *edit = WithId(new QLineEdit(this), id);
+        edit->setGeometry(460, top, 50, 22);
+        edit->setValidator(new QIntValidator(edit));
+        edit->hide();
+        return edit;
+    };
+    kc1Edit_ = addKeyCodeEdit(QStringLiteral("kc1"), 1217, 320);
+    kc2Edit_ = addKeyCodeEdit(QStringLiteral("kc2"), 1218, 345);
 
     // The data always go row by row; the direction choice changes no command.
     dataDirections_ = new QButtonGroup(this);
-    auto *rows = WithId(new QRadioButton(QString::fromUtf16(u"横向取数"), this), 32846);
-    rows->setGeometry(520, 320, 80, 22);
-    rows->hide();
-    dataDirections_->addButton(rows, 0);
-    auto *columns = WithId(new QRadioButton(QString::fromUtf16(u"纵向取数"), this), 32847);
-    columns->setGeometry(520, 345, 80, 22);
-    columns->hide();
-    dataDirections_->addButton(columns, 1);
+    const struct {
+        int id;
+        const char16_t *caption;
+        int top;
+        int direction;
+    } directions[] = {{32846, u"横向取数", 320, 0}, {32847, u"纵向取数", 345, 1}};
+    for (const auto &direction : directions) {
+        auto *button =
+            WithId(new QRadioButton(QString::fromUtf16(direction.caption), this), direction.id);
+        button->setGeometry(520, direction.top, 80, 22);
+        button->hide();
+        dataDirections_->addButton(button, direction.direction);
+    }
 
     auto *deleteAllButton = WithId(new CXPButton(QString::fromUtf16(u"清除所有位图"), this), 1227);
     deleteAllButton->setGeometry(430, 375, 150, 30);
@@ -72,38 +69,38 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     status_ = WithId(new QLineEdit(this), 1107);
     status_->setGeometry(10, 430, 580, 24);
 
-    connect(controls.choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
-    connect(downloadButton_, &QPushButton::clicked, this, &CDlgNvlogo2::download);
-    connect(printButton_, &QPushButton::clicked, this, &CDlgNvlogo2::print);
-    connect(controls.erase, &QPushButton::clicked, this, &CDlgNvlogo2::deleteOne);
+    connect(controls_.choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
+    connect(controls_.download, &QPushButton::clicked, this, &CDlgNvlogo2::download);
+    connect(controls_.print, &QPushButton::clicked, this, &CDlgNvlogo2::print);
+    connect(controls_.erase, &QPushButton::clicked, this, &CDlgNvlogo2::deleteOne);
     connect(deleteAllButton, &QPushButton::clicked, this, &CDlgNvlogo2::deleteAll);
 
     SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
     ShowStatusText(status_);
     CloseNetworkConnection();
     picturePath_ = kDefaultPicture;
-    LoadPicturePreview(this, preview_, status_, picturePath_, true);
+    LoadPicturePreview(this, controls_.preview, status_, picturePath_, true);
     writeControls();
 }
 
 void CDlgNvlogo2::writeControls() {
     kc1Edit_->setText(QString::number(kc1_));
     kc2Edit_->setText(QString::number(kc2_));
-    sizeModes_->button(int(sizeMode_))->setChecked(true);
-    cut_->setChecked(cutAfterPrint_);
+    controls_.sizeModes->button(int(sizeMode_))->setChecked(true);
+    controls_.cut->setChecked(cutAfterPrint_);
     dataDirections_->button(dataDirection_)->setChecked(true);
 }
 
 void CDlgNvlogo2::readControls() {
     ReadNumber(kc1Edit_, kc1_);
     ReadNumber(kc2Edit_, kc2_);
-    sizeMode_ = SizeMode(sizeModes_->checkedId());
-    cutAfterPrint_ = cut_->isChecked();
+    sizeMode_ = SizeMode(controls_.sizeModes->checkedId());
+    cutAfterPrint_ = controls_.cut->isChecked();
     dataDirection_ = dataDirections_->checkedId();
 }
 
 void CDlgNvlogo2::choosePicture() {
-    ChooseSamplePicture(this, preview_, status_, picturePath_);
+    ChooseSamplePicture(this, controls_.preview, status_, picturePath_);
 }
 
 void CDlgNvlogo2::download() {
@@ -112,24 +109,24 @@ void CDlgNvlogo2::download() {
         ReportInBox(this, kKeyCodeChinese, kKeyCodeEnglish, false);
         return;
     }
-    downloadButton_->setEnabled(false);
+    controls_.download->setEnabled(false);
     SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
         SendPictureBlock(this, status_,
                          NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_));
     });
-    downloadButton_->setEnabled(true);
+    controls_.download->setEnabled(true);
 }
 
 void CDlgNvlogo2::print() {
-    printButton_->setEnabled(false);
+    controls_.print->setEnabled(false);
     readControls();
     if (!IsKeyCodeAccepted(kc1_)) {
         ReportInBox(this, kKeyCodeChinese, kKeyCodeEnglish, false);
-        printButton_->setEnabled(true);
+        controls_.print->setEnabled(true);
         return;
     }
     SendStoredImagePrint(NvGraphicsPrintBlock(kc1_, kc2_, sizeMode_), cutAfterPrint_, status_);
-    printButton_->setEnabled(true);
+    controls_.print->setEnabled(true);
 }
 
 void CDlgNvlogo2::deleteOne() {

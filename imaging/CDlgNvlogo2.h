@@ -1,14 +1,12 @@
 #pragma once
 
 #include "controls/KorvexDialog.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/commands/PictureCommands.h"
 
 #include <QString>
 
-class CXPButton;
-class PicturePreviewBox;
 class QButtonGroup;
-class QCheckBox;
 class QLineEdit;
 
 // NV graphics logo window (dialog 197): a picture stored under the key kc1 kc2 with
@@ -34,13 +32,9 @@ class CDlgNvlogo2 : public KorvexDialog {
     bool cutAfterPrint_ = true;
     int dataDirection_ = 0;
 
-    PicturePreviewBox *preview_;
-    QButtonGroup *sizeModes_;
+    StoredImageControls controls_;
     QButtonGroup *dataDirections_;
-    QCheckBox *cut_;
     QLineEdit *status_;
     QLineEdit *kc1Edit_;
     QLineEdit *kc2Edit_;
-    CXPButton *downloadButton_;
-    CXPButton *printButton_;
 };

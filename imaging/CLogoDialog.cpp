@@ -4,7 +4,6 @@
 #include "controls/Resources.h"
 #include "imaging/CDlgMultFlashDown.h"
 #include "imaging/PicturePreview.h"
-#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/commands/PictureTexts.h"
 #include "link/StatusText.h"
@@ -23,12 +22,7 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowIcon(ProgramIcon());
     resize(600, 500);
 
-    const StoredImageControls controls = AddStoredImageControls(this, 300);
-    preview_ = controls.preview;
-    downloadButton_ = controls.download;
-    printButton_ = controls.print;
-    sizeModes_ = controls.sizeModes;
-    cut_ = controls.cut;
+    controls_ = AddStoredImageControls(this, 300);
 
     showPathBox_ = WithId(new QCheckBox(this), 1025);
     showPathBox_->setGeometry(10, 390, 20, 22);
@@ -55,31 +49,31 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     status_ = WithId(new QLineEdit(this), 1107);
     status_->setGeometry(10, 460, 580, 24);
 
-    connect(controls.choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
-    connect(downloadButton_, &QPushButton::clicked, this, &CLogoDialog::download);
-    connect(printButton_, &QPushButton::clicked, this, &CLogoDialog::print);
-    connect(controls.erase, &QPushButton::clicked, this, &CLogoDialog::erase);
+    connect(controls_.choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
+    connect(controls_.download, &QPushButton::clicked, this, &CLogoDialog::download);
+    connect(controls_.print, &QPushButton::clicked, this, &CLogoDialog::print);
+    connect(controls_.erase, &QPushButton::clicked, this, &CLogoDialog::erase);
     connect(multiple, &QPushButton::clicked, this, &CLogoDialog::openMultipleLogos);
-    connect(cut_, &QCheckBox::clicked, this, &CLogoDialog::readControls);
+    connect(controls_.cut, &QCheckBox::clicked, this, &CLogoDialog::readControls);
     connect(showPathBox_, &QCheckBox::clicked, this, &CLogoDialog::readControls);
 
     // The state goes into the controls first; the greeting, then the default picture.
-    sizeModes_->button(int(sizeMode_))->setChecked(true);
-    cut_->setChecked(cutAfterPrint_);
+    controls_.sizeModes->button(int(sizeMode_))->setChecked(true);
+    controls_.cut->setChecked(cutAfterPrint_);
     showPathBox_->setChecked(showPath_);
     pictureSlots_->button(pictureSlot_)->setChecked(true);
 
     SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
     ShowStatusText(status_);
     picturePath_ = kDefaultPicture;
-    LoadPicturePreview(this, preview_, status_, picturePath_, false);
+    LoadPicturePreview(this, controls_.preview, status_, picturePath_, false);
     pathEdit_->setText(kDefaultPicture);
     CloseNetworkConnection();
 }
 
 void CLogoDialog::readControls() {
-    sizeMode_ = SizeMode(sizeModes_->checkedId());
-    cutAfterPrint_ = cut_->isChecked();
+    sizeMode_ = SizeMode(controls_.sizeModes->checkedId());
+    cutAfterPrint_ = controls_.cut->isChecked();
     showPath_ = showPathBox_->isChecked();
     pictureSlot_ = pictureSlots_->checkedId();
 }
@@ -93,23 +87,23 @@ void CLogoDialog::choosePicture() {
     if (showPath_) {
         pathEdit_->setText(picturePath_);
     }
-    LoadPicturePreview(this, preview_, status_, picturePath_, false);
+    LoadPicturePreview(this, controls_.preview, status_, picturePath_, false);
     update();
 }
 
 void CLogoDialog::download() {
-    downloadButton_->setEnabled(false);
+    controls_.download->setEnabled(false);
     SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
         SendPictureBlock(this, status_, LogoDownloadBlock(PackColumnBands(picture)));
     });
-    downloadButton_->setEnabled(true);
+    controls_.download->setEnabled(true);
 }
 
 void CLogoDialog::print() {
-    printButton_->setEnabled(false);
+    controls_.print->setEnabled(false);
     readControls();
     SendStoredImagePrint(LogoPrintBlock(sizeMode_), cutAfterPrint_, status_);
-    printButton_->setEnabled(true);
+    controls_.print->setEnabled(true);
 }
 
 void CLogoDialog::erase() {

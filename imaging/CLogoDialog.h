@@ -1,12 +1,11 @@
 #pragma once
 
 #include "controls/KorvexDialog.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/commands/PictureCommands.h"
 
 #include <QString>
 
-class CXPButton;
-class PicturePreviewBox;
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -32,13 +31,9 @@ class CLogoDialog : public KorvexDialog {
     bool showPath_ = true;
     int pictureSlot_ = 0;
 
-    PicturePreviewBox *preview_;
-    QButtonGroup *sizeModes_;
+    StoredImageControls controls_;
     QButtonGroup *pictureSlots_;
-    QCheckBox *cut_;
     QCheckBox *showPathBox_;
     QLineEdit *status_;
     QLineEdit *pathEdit_;
-    CXPButton *downloadButton_;
-    CXPButton *printButton_;
 };
