@@ -8,6 +8,14 @@ namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
 
+DecodedPicture AllDark(uint32_t width, uint32_t height) {
+    DecodedPicture picture(width, height);
+    for (auto &pixel : picture.pixels) {
+        pixel = kBlack;
+    }
+    return picture;
+}
+
 struct DarkCase {
     std::string name;
     Rgb colour;
@@ -59,10 +67,7 @@ TEST(PackColumnBands, OnePixelWideGivesEightColumnsOfWhichSevenAreZero) {
 // A 9 x 9 picture, fully dark: the ninth column and row spill into a second byte and
 // band whose other bits stay clear.
 TEST(PackRowRaster, NineByNineGivesTwoBytesByNineRows) {
-    DecodedPicture picture(9, 9);
-    for (auto &pixel : picture.pixels) {
-        pixel = kBlack;
-    }
+    const DecodedPicture picture = AllDark(9, 9);
     OneBitImage image = PackRowRaster(picture);
     ASSERT_EQ(image.data.size(), 18u);
     for (size_t row = 0; row < 9; ++row) {
@@ -72,10 +77,7 @@ TEST(PackRowRaster, NineByNineGivesTwoBytesByNineRows) {
 }
 
 TEST(PackColumnBands, NineByNineGivesSixteenColumnsOfTwoBands) {
-    DecodedPicture picture(9, 9);
-    for (auto &pixel : picture.pixels) {
-        pixel = kBlack;
-    }
+    const DecodedPicture picture = AllDark(9, 9);
     OneBitImage image = PackColumnBands(picture);
     ASSERT_EQ(image.data.size(), 32u);
     for (size_t column = 0; column < 16; ++column) {
