@@ -16,6 +16,7 @@
 #include "controls/CXPButton.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "controls/Resources.h"
 #include "imaging/CDlg1d76.h"
 #include "imaging/CDlgNvlogo2.h"
 #include "imaging/CLogoDialog.h"
@@ -74,8 +75,12 @@ void OpenRecordedLogoWindow(QWidget *parent) {
 
 CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Panel Printer Tools"));
+    setWindowIcon(ProgramIcon());
     auto *grid = new QGridLayout(this);
     int row = 0;
+    auto *banner = new QLabel;
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
+    grid->addWidget(banner, row++, 0, 1, 5);
     auto label = [](int id, const QString &text) { return WithId(new QLabel(text), id); };
     auto button = [](int id, const QString &text) { return WithId(new CXPButton(text), id); };
     auto hidden = [](QWidget *widget) {

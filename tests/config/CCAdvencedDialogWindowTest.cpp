@@ -62,6 +62,12 @@ TEST_F(AdvancedWindow, OpensWithItsListsAndStartLines) {
               QString::fromUtf16(u"Largura\u00A0de\u00A0lmpressão"));
 }
 
+TEST_F(AdvancedWindow, ShowsTheProgramIconAndTheBanner) {
+    CCAdvencedDialog window;
+    EXPECT_TRUE(HasProgramIcon(&window));
+    EXPECT_TRUE(ShowsWindowBanner(&window));
+}
+
 TEST_F(AdvancedWindow, HiddenRowsExistButStayHidden) {
     CCAdvencedDialog window;
     for (int id : {1198, 1015, 1202, 1025, 1012, 1204, 1027, 1009, 1024, 1013, 1028, 1029, 1208,

@@ -2,6 +2,7 @@
 
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "controls/Resources.h"
 #include "link/Link.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
@@ -12,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -73,6 +77,24 @@ class ConfigWindowTest : public ::testing::Test, protected WindowTestHelpers {
     static QString Caption(QWidget *window, int id) {
         auto *button = Find<QAbstractButton>(window, id);
         return button ? button->text() : QString();
+    }
+
+    // The program's icon set on the window itself, not one it would inherit.
+    static bool HasProgramIcon(QWidget *window) {
+        const QIcon icon = window->windowIcon();
+        return !icon.isNull() &&
+               icon.pixmap(32, 32).toImage() == ProgramIcon().pixmap(32, 32).toImage();
+    }
+    // A picture control of the window that shows the secondary windows' banner.
+    static bool ShowsWindowBanner(QWidget *window) {
+        const QImage banner = ProgramBitmap(kBitmapWindowBanner).toImage();
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(window) && !label->pixmap().isNull() &&
+                label->pixmap().toImage() == banner) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static int IniInt(const char16_t *section, const char16_t *key) {
