@@ -38,6 +38,14 @@ bool SerialFramingFlags(const SerialLine &line, uint32_t &flags) {
     return true;
 }
 
+OpeningModemLines ModemLinesForOpening(const SerialLine &line) {
+    uint32_t unused = 0;
+    if (!SerialFramingFlags(line, unused)) {
+        return {};
+    }
+    return {true, true};
+}
+
 namespace {
 
 void SetSpeed(termios2 &settings, uint32_t baudRate) {
@@ -86,11 +94,12 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line) {
     }
     settings.c_cflag |= CREAD | CLOCAL;
     ioctl(fd, TCSETS2, &settings);
-    if (valid) {
+    const OpeningModemLines modemLines = ModemLinesForOpening(line);
+    if (modemLines.raiseDtr) {
         SetModemLine(fd, TIOCM_DTR, true);
-        if (!line.hardwareFlow) {
-            SetModemLine(fd, TIOCM_RTS, false);
-        }
+    }
+    if (modemLines.dropRts) {
+        SetModemLine(fd, TIOCM_RTS, false);
     }
     return fd;
 }

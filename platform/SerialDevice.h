@@ -19,14 +19,23 @@ struct SerialLine {
 // speed, receiver and modem-line bits; false when the line cannot take that framing.
 bool SerialFramingFlags(const SerialLine &line, uint32_t &flags);
 
+// The modem lines an opening sets. DTR is raised and RTS dropped whether hardware flow is
+// on or not: the flow only makes the port wait for CTS before it sends. A line that
+// cannot take its framing keeps its modem lines as they were.
+struct OpeningModemLines {
+    bool raiseDtr = false;
+    bool dropRts = false;
+};
+OpeningModemLines ModemLinesForOpening(const SerialLine &line);
+
 // Opens read-write, exclusive (TIOCEXCL), without becoming the controlling terminal and
 // without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
 // output processing, XON/XOFF off, modem lines ignored, receiver on) with the given
-// speed (any rate, through termios2), framing and hardware flow; raises DTR, and drops
-// RTS unless hardware flow is on. When the framing is one the line cannot take (data
-// bits outside 5-8, an unknown parity or stop code) speed, framing and flow stay as the
-// line had them; the line is still made raw and the opening succeeds. -1 when the device
-// cannot be opened.
+// speed (any rate, through termios2), framing and hardware flow, and the modem lines of
+// ModemLinesForOpening. When the framing is one the line cannot take (data bits outside
+// 5-8, an unknown parity or stop code) speed, framing and flow stay as the line had them;
+// the line is still made raw and the opening succeeds. -1 when the device cannot be
+// opened.
 int OpenSerialDevice(const std::string &path, const SerialLine &line);
 
 // Changes only the speed of an open port; every other setting stays. False when the port

@@ -53,4 +53,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FramingCase{"UnknownStopBits", Line(8, 0, 3), false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct ModemLinesCase {
+    const char *name;
+    SerialLine line;
+    bool raiseDtr;
+    bool dropRts;
+};
+void PrintTo(const ModemLinesCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ModemLinesForOpeningTest : public ::testing::TestWithParam<ModemLinesCase> {};
+
+TEST_P(ModemLinesForOpeningTest, DtrRaisedAndRtsDropped) {
+    const OpeningModemLines lines = ModemLinesForOpening(GetParam().line);
+    EXPECT_EQ(lines.raiseDtr, GetParam().raiseDtr);
+    EXPECT_EQ(lines.dropRts, GetParam().dropRts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, ModemLinesForOpeningTest,
+                         ::testing::Values(ModemLinesCase{"WithoutFlow", Line(8, 0, 0), true, true},
+                                           ModemLinesCase{"HardwareFlowOnlyWaitsForCts",
+                                                          Line(8, 0, 0, true), true, true},
+                                           ModemLinesCase{"SevenEvenTwoWithFlow",
+                                                          Line(7, 2, 2, true), true, true},
+                                           ModemLinesCase{"UnusableFramingTouchesNoLine",
+                                                          Line(4, 0, 0, true), false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
