@@ -4,16 +4,19 @@
 #include "config/IniReport.h"
 #include "config/commands/ConfigKeys.h"
 #include "config/commands/DipSwitches.h"
+#include "controls/Resources.h"
 #include "link/Link.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 CP80DIPSetting::CP80DIPSetting(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
+    setWindowIcon(ProgramIcon());
     auto *grid = new QGridLayout(this);
     int row = 0;
     cutter_ = AddSwitchGroup(this, grid, row++, QStringLiteral("Guilhotina"),
@@ -42,6 +45,10 @@ CP80DIPSetting::CP80DIPSetting(QWidget *parent) : KorvexDialog(parent) {
 
     auto *set = WithId(new QPushButton(QStringLiteral("Definir")), 1014);
     grid->addWidget(set, row++, 1);
+
+    auto *banner = new QLabel;
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
+    grid->addWidget(banner, row++, 0, 1, 2);
     connect(set, &QPushButton::clicked, this, &CP80DIPSetting::sendSwitches);
 
     const P80Switches stored = UnpackP80(SwitchesFromStored(ReadKey(keys::kP80Switches)));

@@ -50,6 +50,12 @@ TEST_F(P80Window, SpeedOpensAt115200WhateverWasStored) {
     EXPECT_EQ(Received(1), std::vector<std::string>{"1F 1B 1F BF 81 00"});
 }
 
+TEST_F(P80Window, ShowsTheProgramIconAndTheBannerBelowTheSwitches) {
+    CP80DIPSetting window;
+    EXPECT_TRUE(HasProgramIcon(&window));
+    EXPECT_TRUE(ShowsWindowBanner(&window));
+}
+
 TEST_F(P80Window, ChineseModeIsHiddenAndTheDrawerButtonsShowWithoutTheirBox) {
     CP80DIPSetting window;
     EXPECT_FALSE(Find(&window, 1006)->isVisibleTo(&window));
