@@ -286,8 +286,10 @@ void CKORVEXDlg::ShowAbout() {
 }
 
 void CKORVEXDlg::keyPressEvent(QKeyEvent *event) {
+    // The keypad's Enter comes with the keypad modifier; it is the same Enter key.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
         // A focused push button takes Enter as its click; anywhere else Enter ends the
         // window as its default action does.
         for (QPushButton *button : findChildren<QPushButton *>()) {

@@ -217,6 +217,17 @@ TEST_F(MainStartTest, EnterEndsTheWindowFromAListButIsALineBreakInTheContent) {
     EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
 
+// The Enter key of the numeric keypad is the same Enter key.
+TEST_F(MainStartTest, KeypadEnterEndsTheWindowFromAList) {
+    Open();
+    auto *flow = Find<QComboBox>(1021);
+    flow->setFocus();
+    QTest::keyClick(flow, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(window().result(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
 TEST_F(MainStartTest, EnterOnAFocusedButtonClicksIt) {
     LoopbackPrinter printer("127.30.3.2");
     WriteSettings("Printer Address", "IP", "127.30.3.2");
