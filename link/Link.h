@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "link/LinkState.h"
+#include "platform/UsbPrinters.h"
 
 // Opening and closing the printer link; all of them hold LinkMutex().
 bool OpenPrinterPort();
@@ -25,6 +27,9 @@ int OpenUsbPrinter();
 int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout);
 void FlushArpEntries(uint32_t ip);
 bool StartSockets();
+// Notices of USB printers arriving and going, for the main window; none when the system
+// cannot give them.
+std::unique_ptr<UsbPrinterWatcher> RegisterUsbPrinterNotifications();
 
 // Told of every failed attempt of ConnectWithTimeout on any thread: the attempt number
 // (1 to 3) and what the call returns if it was the last (-3 or -4). Empty by default.

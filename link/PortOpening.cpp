@@ -220,6 +220,14 @@ bool StartSockets() {
     return true;
 }
 
+std::unique_ptr<UsbPrinterWatcher> RegisterUsbPrinterNotifications() {
+    auto watcher = std::make_unique<UsbPrinterWatcher>();
+    if (watcher->fd() < 0) {
+        return nullptr;
+    }
+    return watcher;
+}
+
 void SetConnectAttemptObserver(std::function<void(int attempt, int result)> observer) {
     std::lock_guard lock(ObserverMutex());
     Observer() = std::move(observer);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -118,6 +120,20 @@ TEST_F(UsbLinkTest, WatcherReportsArrivalAndRemovalOfPrinters) {
     usb_.remove("lp0");
     ASSERT_EQ(poll(&ready, 1, 5000), 1);
     EXPECT_EQ(watcher.readChanges(), std::vector{UsbPrinterChange::Removal});
+}
+
+TEST_F(UsbLinkTest, RegisteredNoticesReportAnArrivingPrinter) {
+    std::unique_ptr<UsbPrinterWatcher> notices = RegisterUsbPrinterNotifications();
+    ASSERT_NE(notices, nullptr);
+    usb_.add("lp3");
+    pollfd ready{notices->fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    EXPECT_EQ(notices->readChanges(), std::vector{UsbPrinterChange::Arrival});
+}
+
+TEST_F(UsbLinkTest, NoNoticesWhenTheDevicesCannotBeWatched) {
+    ASSERT_EQ(setenv(kUsbDeviceDirVariable, link_.folder().file("missing").c_str(), 1), 0);
+    EXPECT_EQ(RegisterUsbPrinterNotifications(), nullptr);
 }
 
 class ParallelLinkTest : public ::testing::Test {
