@@ -1,5 +1,6 @@
 #include "config/qr/CBarCodeDialog.h"
 
+#include "config/IniReport.h"
 #include "config/qr/commands/EncoderLibrary.h"
 #include "config/qr/commands/QrPrintBlocks.h"
 #include "controls/CXPButton.h"
@@ -183,8 +184,13 @@ void CBarCodeDialog::preview() {
 
     EncoderLibrary encoder(encoderLibrary_);
     readControls();
-    WriteIniText(kQrEccLevelKey.section, kQrEccLevelKey.key, eccLevel_.toStdU16String());
-    WriteIniText(kQrScaleKey.section, kQrScaleKey.key, scale_.toStdU16String());
+    // The library reads both keys back from the file: a setting that was not stored would
+    // give a preview in other settings than the ones shown.
+    bool written =
+        WriteIniText(kQrEccLevelKey.section, kQrEccLevelKey.key, eccLevel_.toStdU16String());
+    written =
+        WriteIniText(kQrScaleKey.section, kQrScaleKey.key, scale_.toStdU16String()) && written;
+    ReportIniWrite(this, written);
     eccLevel_ = QString::fromStdU16String(ReadIniText(kQrEccLevelKey.section, kQrEccLevelKey.key,
                                                       kQrEccLevelKey.defaultValue,
                                                       kQrEccLevelKey.bufferSize));

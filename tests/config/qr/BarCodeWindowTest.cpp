@@ -500,6 +500,20 @@ TEST_F(BarCodeWindowTest, NullMarkAnswerCountsAsFailure) {
     EXPECT_EQ(spyCalls().size(), 1u);
 }
 
+// The library reads its settings from Printer.ini, so a write that did not happen is
+// said; the preview still runs.
+TEST_F(BarCodeWindowTest, UnwritableSettingsFileIsReportedOnPreview) {
+    // A link into a folder that does not exist: nothing can be written through it.
+    std::filesystem::create_symlink(folder_.file("gone/Printer.ini"), folder_.file("Printer.ini"));
+    auto dialog = open(KORVEX_SPY_ENCODER);
+    const QString unsaved = "The settings file " + QString::fromStdString(SettingsPath()) +
+                            " could not be written; the setting was not saved!";
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{unsaved});
+    scale_->setCurrentIndex(2);
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{unsaved});
+    EXPECT_EQ(spyCalls().size(), 2u);
+}
+
 // A success without a readable bitmap leaves the preview as it was, silently.
 TEST_F(BarCodeWindowTest, SuccessWithoutBitmapKeepsThePreview) {
     auto dialog = open(KORVEX_SPY_ENCODER);
