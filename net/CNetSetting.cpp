@@ -4,6 +4,7 @@
 #include "config/IniReport.h"
 #include "config/commands/ConfigKeys.h"
 #include "controls/MessageBox.h"
+#include "controls/Resources.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -34,11 +35,15 @@ std::string Ansi(const QString &text) {
 
 CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
+    setWindowIcon(ProgramIcon());
     auto *outer = new QGridLayout(this);
+    auto *banner = new QLabel;
+    banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
+    outer->addWidget(banner, 0, 0);
 
     auto *lan = WithId(new QGroupBox(QStringLiteral("Configurações LAN")), 1183);
     auto *grid = new QGridLayout(lan);
-    outer->addWidget(lan, 0, 0);
+    outer->addWidget(lan, 1, 0);
     ip_ = WithId(new IpAddressField, 1187);
     mask_ = WithId(new IpAddressField, 1188);
     gateway_ = WithId(new IpAddressField, 1189);
@@ -60,7 +65,7 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     // The Wi-Fi part is hidden in this build; its controls and handlers stay.
     auto *wifi = WithId(new QGroupBox(QStringLiteral("WIFI设置")), 1184);
     auto *wifiGrid = new QGridLayout(wifi);
-    outer->addWidget(wifi, 1, 0);
+    outer->addWidget(wifi, 2, 0);
     ssid_ = WithId(new QLineEdit, 1194);
     key_ = WithId(new QLineEdit, 1021);
     security_ = WithId(new QComboBox, 1195);
@@ -93,7 +98,7 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     wifi->hide();
 
     auto *back = WithId(new QPushButton(QStringLiteral("Voltar")), 1197);
-    outer->addWidget(back, 2, 0);
+    outer->addWidget(back, 3, 0);
 
     connect(setIp, &QPushButton::clicked, this, &CNetSetting::sendIp);
     connect(setMask, &QPushButton::clicked, this, &CNetSetting::sendMask);

@@ -33,6 +33,12 @@ TEST_F(NetWindow, OpensWithTheDefaultsAndTheWifiPartHidden) {
     }
 }
 
+TEST_F(NetWindow, ShowsTheProgramIconAndTheBanner) {
+    CNetSetting window;
+    EXPECT_TRUE(HasProgramIcon(&window));
+    EXPECT_TRUE(ShowsWindowBanner(&window));
+}
+
 TEST_F(NetWindow, OpensWithTheStoredValuesAndAnInvalidAddressAsAllOnes) {
     WriteIniText(u"NET", u"IPADDR", u"printer");
     WriteIniText(u"NET", u"MASK", u"255.255.0.0");
