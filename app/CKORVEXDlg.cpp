@@ -1,7 +1,7 @@
 // Opening, state binding, timers, closing and the About box of the main window.
 #include "app/CKORVEXDlg.h"
 
-#include "app/AboutDialog.h"
+#include "app/CAboutDlg.h"
 #include "app/commands/MainCommands.h"
 #include "app/commands/MainTexts.h"
 #include "controls/CDropEdit.h"
@@ -281,7 +281,7 @@ void CKORVEXDlg::OnClockTimer() {
 }
 
 void CKORVEXDlg::ShowAbout() {
-    AboutDialog about(this);
+    CAboutDlg about(this);
     about.exec();
 }
 

@@ -2,6 +2,7 @@
 // window ends, and the openers left to the other windows.
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/CAboutDlg.h"
 #include "app/commands/MainTexts.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
@@ -181,6 +182,7 @@ TEST_F(MainStartTest, AboutBoxShowsTheProgramAndEndsWithOk) {
     QTimer::singleShot(0, [&] {
         QWidget *about = QApplication::activeModalWidget();
         ASSERT_NE(about, nullptr);
+        EXPECT_NE(qobject_cast<CAboutDlg *>(about), nullptr);
         caption = about->windowTitle();
         for (QLabel *label : about->findChildren<QLabel *>()) {
             texts << label->text();

@@ -3,8 +3,8 @@
 #include <QDialog>
 
 // Dialog 100: the program's icon, its name and version, and an OK button (id 1).
-class AboutDialog : public QDialog {
+class CAboutDlg : public QDialog {
     Q_OBJECT
   public:
-    explicit AboutDialog(QWidget *parent = nullptr);
+    explicit CAboutDlg(QWidget *parent = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "app/AboutDialog.h"
+#include "app/CAboutDlg.h"
 
 #include "app/commands/MainTexts.h"
 #include "controls/KorvexDialog.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     WithId(this, 100);
     setWindowTitle(QString::fromUtf16(kAboutCaption));
     auto *icon = new QLabel(this);
