@@ -120,9 +120,8 @@ void CKORVEXDlg::ApplyPortEnables() {
 }
 
 void CKORVEXDlg::StartUsbWatcher() {
-    usbWatcher_ = std::make_unique<UsbPrinterWatcher>();
-    if (usbWatcher_->fd() < 0) {
-        usbWatcher_.reset();
+    usbWatcher_ = RegisterUsbPrinterNotifications();
+    if (!usbWatcher_) {
         MessageBox::show(this, QString::fromUtf16(kUsbRegistrationFailed));
         return;
     }
