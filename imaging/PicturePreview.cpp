@@ -77,7 +77,11 @@ void PicturePreviewBox::paintEvent(QPaintEvent *event) {
         return;
     }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    PaintPicturePreview(painter, picture_);
+}
+
+void PaintPicturePreview(QPainter &painter, const QImage &picture) {
+    painter.drawImage(QPoint(0, 0), picture);
 }
 
 bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *statusEdit,

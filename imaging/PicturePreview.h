@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
 class QWidget;
 
 // The picture as the conversion reads it: any format Qt's image reader knows, palette
@@ -39,6 +40,10 @@ class PicturePreviewBox : public QFrame {
   private:
     QImage picture_;
 };
+
+// Draws the loaded preview into the preview box: 1 : 1 with its top-left pixel at the
+// box's top-left corner, in the picture's own colours, not as dots.
+void PaintPicturePreview(QPainter &painter, const QImage &picture);
 
 // Loads the preview from a BMP file only, resizes the box to the picture, composes the
 // information line, stores it in StatusText and shows it in statusEdit. A file the

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,22 @@ TEST_F(PictureLoading, PreviewIsPaintedOneToOneFromTheTopLeftCorner) {
     EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(shown.pixel(1, 0), qRgb(0, 0, 255));
     EXPECT_EQ(shown.pixel(2, 1), qRgb(0, 255, 0));
+}
+
+TEST_F(PictureLoading, PaintingDrawsThePictureOneToOneAndLeavesTheRestOfTheBox) {
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    QImage box(4, 3, QImage::Format_RGB32);
+    box.fill(qRgb(0, 255, 0));
+    {
+        QPainter painter(&box);
+        PaintPicturePreview(painter, picture);
+    }
+    EXPECT_EQ(box.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(box.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(box.pixel(2, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(box.pixel(0, 1), qRgb(0, 255, 0));
 }
 
 // A failed preview releases the earlier picture but keeps the information line.
