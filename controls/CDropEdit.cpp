@@ -59,10 +59,17 @@ void CDropEdit::SetCrLfText(const QString &text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setPlainText(shown);
+    setText_ = text;
+    shownText_ = toPlainText();
 }
 
+// The box shows a bare LF or CR as a line break like any other, so the text as it was
+// put in is kept beside it: a file with Unix line ends is printed and saved as read.
 QString CDropEdit::CrLfText() const {
     QString text = toPlainText();
+    if (text == shownText_) {
+        return setText_;
+    }
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }

@@ -12,7 +12,8 @@
 // folders and anything that cannot be read are ignored.
 //
 // The box holds line breaks the way the printer paths expect them: SetCrLfText takes a
-// text with CR LF breaks, CrLfText gives every line break back as CR LF.
+// text with CR LF breaks, CrLfText gives every line break back as CR LF. A text put in
+// comes back exactly as it was, bare LF and CR included, until the box is edited.
 class CDropEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -36,4 +37,8 @@ class CDropEdit : public QPlainTextEdit {
   private:
     static std::optional<QString> FirstDroppedFile(const QMimeData *data);
     void OpenDroppedFile(const QString &droppedPath);
+
+    // The text last put in, and what the box showed for it.
+    QString setText_;
+    QString shownText_;
 };

@@ -87,7 +87,7 @@ TEST_F(CDropEditTest, DesktopLinkEntryIsFollowedToItsFile) {
 TEST_F(CDropEditTest, DesktopEntryThatIsNotALinkIsLoadedAsItStands) {
     const std::string entry = Write("app.desktop", "[Desktop Entry]\nType=Application\n");
     Drop({entry});
-    EXPECT_EQ(box_.CrLfText(), "[Desktop Entry]\r\nType=Application\r\n");
+    EXPECT_EQ(box_.CrLfText(), "[Desktop Entry]\nType=Application\n");
     EXPECT_EQ(Reported().toStdString(), entry);
 }
 
@@ -125,6 +125,45 @@ TEST_F(CDropEditTest, EmptyFileEmptiesTheBoxAndIsReported) {
     Drop({path});
     EXPECT_EQ(box_.CrLfText(), "");
     EXPECT_EQ(Reported().toStdString(), path);
+}
+
+// Text put into the box comes back byte for byte while nobody has typed in it, whatever
+// its line ends: a file with bare LF or CR ends is printed and saved as it was read.
+struct LineEndCase {
+    const char *name;
+    const char *text;
+};
+void PrintTo(const LineEndCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEndTest, ComesBackAsItWasSet) {
+    CDropEdit box;
+    box.SetCrLfText(QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(box.CrLfText(), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LineEndTest,
+                         ::testing::Values(LineEndCase{"CrLf", "a\r\nb\r\n"},
+                                           LineEndCase{"BareLf", "a\nb\n"},
+                                           LineEndCase{"BareCr", "a\rb"},
+                                           LineEndCase{"Mixed", "a\nb\r\nc\rd"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CDropEditTest, DroppedFileWithBareLfEndsComesBackUnchanged) {
+    const std::string path = Write("unix.txt", "one\ntwo\n");
+    Drop({path});
+    EXPECT_EQ(box_.toPlainText(), "one\ntwo\n");
+    EXPECT_EQ(box_.CrLfText(), "one\ntwo\n");
+}
+
+TEST_F(CDropEditTest, TypedTextHasItsLineBreaksAsCrLf) {
+    box_.SetCrLfText(QStringLiteral("a\nb"));
+    box_.moveCursor(QTextCursor::End);
+    box_.insertPlainText(QStringLiteral("\nc"));
+    EXPECT_EQ(box_.CrLfText(), "a\r\nb\r\nc");
 }
 
 TEST_F(CDropEditTest, LineBreaksComeBackAsCrLf) {
