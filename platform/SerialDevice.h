@@ -43,10 +43,10 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line);
 bool SetSerialSpeed(int fd, uint32_t baudRate);
 
 // The main window's flow-control list: 0 "None", 1 "Xon/Xoff", 2 "RTS", 3 "RTS/XonXoff".
-// Sets XON 11 and XOFF 13, raises RTS and switches XON/XOFF flow in both directions on
-// for positions 1 and 3, off otherwise. Hardware flow and everything else stay.
-inline constexpr uint8_t kSerialXonCharacter = 11;
-inline constexpr uint8_t kSerialXoffCharacter = 13;
+// Sets XON 11 and XOFF 13 (hexadecimal, DC1 and DC3), raises RTS and switches XON/XOFF flow in both
+// directions on for positions 1 and 3, off otherwise. Hardware flow and everything else stay.
+inline constexpr uint8_t kSerialXonCharacter = 0x11;   // DC1
+inline constexpr uint8_t kSerialXoffCharacter = 0x13;  // DC3
 bool ApplySerialFlowPosition(int fd, int position);
 
 // Waits until everything written has left the port.

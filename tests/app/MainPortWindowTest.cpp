@@ -72,8 +72,8 @@ TEST_F(PortSelectionTest, SpeedAndFlowChangesReachTheOpenPort) {
     PtySerialPort::Line line = serial_->line();
     EXPECT_TRUE(line.xonXoffOut);
     EXPECT_TRUE(line.xonXoffIn);
-    EXPECT_EQ(line.xon, 11);
-    EXPECT_EQ(line.xoff, 13);
+    EXPECT_EQ(line.xon, 0x11);
+    EXPECT_EQ(line.xoff, 0x13);
     EXPECT_EQ(line.speed, 115200u);
     EXPECT_EQ(line.dataBits, 8);
     Choose(1021, 2);

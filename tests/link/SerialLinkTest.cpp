@@ -209,8 +209,8 @@ TEST_P(SerialFlowTest, FlowPositionSetsXonXoffAndKeepsTheRest) {
     PtySerialPort::Line line = port_.line();
     EXPECT_EQ(line.xonXoffOut, GetParam().xonXoff);
     EXPECT_EQ(line.xonXoffIn, GetParam().xonXoff);
-    EXPECT_EQ(line.xon, 11);
-    EXPECT_EQ(line.xoff, 13);
+    EXPECT_EQ(line.xon, 0x11);
+    EXPECT_EQ(line.xoff, 0x13);
     EXPECT_EQ(line.speed, 19200u);
     EXPECT_TRUE(line.hardwareFlow);
     EXPECT_EQ(line.dataBits, 8);
