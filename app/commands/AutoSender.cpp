@@ -61,6 +61,7 @@ void AutoSender::Start(std::vector<uint8_t> block, int periodMilliseconds) {
         block_ = std::make_shared<const std::vector<uint8_t>>(std::move(block));
         periodMilliseconds_ = periodMilliseconds;
         running_ = true;
+        ++starts_;
         if (alive_) {
             changed_.notify_all();
             return;
@@ -88,6 +89,7 @@ void AutoSender::Work() {
     std::unique_lock lock(mutex_);
     while (running_) {
         const auto block = block_;
+        const uint64_t start = starts_;
         lock.unlock();
         const bool ok = send_(block->data(), static_cast<int32_t>(block->size()));
         if (ok) {
@@ -98,6 +100,10 @@ void AutoSender::Work() {
         }
         lock.lock();
         if (!ok) {
+            // Switched on again during the send: the new block goes out at once.
+            if (start != starts_) {
+                continue;
+            }
             break;
         }
         changed_.wait_for(lock, std::chrono::milliseconds(periodMilliseconds_),

@@ -46,6 +46,9 @@ class AutoSender {
     bool running_ = false;
     bool alive_ = false;
     std::shared_ptr<const std::vector<uint8_t>> block_;
+    // Counts the starts, so that a failed send of a block replaced meanwhile is told
+    // from a failed send of the block in use.
+    uint64_t starts_ = 0;
     int periodMilliseconds_ = 500;
     std::thread worker_;
 };

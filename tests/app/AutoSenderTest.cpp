@@ -137,6 +137,45 @@ TEST_F(AutoSenderTest, SwitchingOnAgainNeverRunsTwoWorkers) {
     EXPECT_EQ(printer_.Blocks().back(), std::vector<uint8_t>{51});
 }
 
+// Switched off and on again while a send is under way that then fails: the failure
+// belongs to the old block, and the new one is still sent.
+TEST_F(AutoSenderTest, FailureOfTheSendUnderWayDoesNotLoseTheNewSwitchOn) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inFirstSend = false;
+    bool release = false;
+    int calls = 0;
+    AutoSender sender(
+        [&](const uint8_t *b, int32_t n) {
+            std::unique_lock lock(mutex);
+            if (++calls == 1) {
+                inFirstSend = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                return false;
+            }
+            lock.unlock();
+            return printer_.Send(b, n);
+        },
+        [](const std::u16string &) {});
+    sender.Start({0x01}, 1);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return inFirstSend; });
+    }
+    sender.SetRunning(false);
+    sender.Start({0x02}, 1);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(printer_.WaitForBlocks(1));
+    sender.SetRunning(false);
+    sender.WaitForWorker();
+    EXPECT_EQ(printer_.Blocks().front(), std::vector<uint8_t>{0x02});
+}
+
 TEST_F(AutoSenderTest, DestroyingStopsTheWorker) {
     auto sender = std::make_unique<AutoSender>(
         [this](const uint8_t *b, int32_t n) { return printer_.Send(b, n); },
