@@ -13,6 +13,8 @@
 #include <QPainter>
 
 namespace {
+// Long receipts are sent whole, so the readers' default limit of 256 MB for one decoded
+// picture is raised rather than let such a picture decode as empty or fail its preview.
 constexpr int kDecodeLimitMegabytes = 2048;
 
 Rgb Channels(QRgb colour) {
@@ -22,8 +24,6 @@ Rgb Channels(QRgb colour) {
 
 DecodedPicture DecodePicture(const QString &path) {
     QImageReader reader(path);
-    // Long receipts are sent whole, so the reader's default limit of 256 MB for one
-    // decoded picture is raised rather than let such a picture decode as empty.
     reader.setAllocationLimit(kDecodeLimitMegabytes);
     QImage image = reader.read();
     if (image.isNull()) {
@@ -90,6 +90,7 @@ bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *stat
     // The preview reads BMP files only, whatever the file's name or content says.
     QImageReader reader(path, "bmp");
     reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(kDecodeLimitMegabytes);
     QImage picture = reader.read();
     if (picture.isNull()) {
         MessageBox::show(window, PickText(kLoadFailChinese, kLoadFailEnglish), QString(),

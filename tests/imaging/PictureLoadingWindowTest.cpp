@@ -136,6 +136,30 @@ TEST_F(PictureLoading, FailedPreviewEmptiesTheBoxAndKeepsTheLine) {
                                                          QString::fromUtf16(u"加载位图失败")}));
 }
 
+// An 8-bit run-length BMP of 16384 x 16384 whose data ends at once: a file of a few
+// bytes that decodes to 256 MB, past Qt's default limit, as a long receipt picture with
+// 24 bits per pixel does.
+TEST_F(PictureLoading, PreviewReadsABmpPastTheReadersDefaultLimit) {
+    const Block bmp =
+        Hex("42 4D 40 00 00 00 00 00 00 00 3E 00 00 00 "                    // file header
+            "28 00 00 00 00 40 00 00 00 40 00 00 01 00 08 00 01 00 00 00 "  // 16384 x 16384, RLE8
+            "02 00 00 00 13 0B 00 00 13 0B 00 00 02 00 00 00 02 00 00 00 "
+            "00 00 00 00 FF FF FF 00 "  // palette: black, white
+            "00 01");                   // end of the picture
+    const std::string path = folder_.file("long.bmp");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bmp.data()), std::streamsize(bmp.size()));
+    QDialog window;
+    auto *box = new PicturePreviewBox(&window);
+    auto *status = new QLineEdit(&window);
+    ASSERT_TRUE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), false));
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_EQ(box->size(), QSize(16384, 16384));
+    EXPECT_TRUE(status->text().endsWith(
+        QString::fromUtf16(u"  Width：16384  Height：16384  Size(bytes)：33570816")))
+        << status->text().toStdString();
+}
+
 TEST_F(PictureLoading, SizeFigureOf200By16Is600) {
     const std::string path = WritePicture("wide.bmp", DecodedPicture(200, 16));
     QDialog window;
