@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -112,12 +110,33 @@ std::u16string DecodeFileText(std::string_view bytes) {
     return text;
 }
 
+// Anything but a readable regular file (missing, a folder, a device) reads as empty, so
+// every key gives its default.
 std::string ReadWholeFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                if (got < 0) {
+                    bytes.clear();
+                }
+                break;
+            }
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    return bytes;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -361,6 +361,16 @@ TEST_F(SettingsFile, WriteIntoMissingFolderFails) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
 }
 
+// A folder where the file should be reads as a missing file and cannot be written.
+TEST_F(SettingsFile, FolderInPlaceOfTheFileGivesDefaultsAndRefusesWrites) {
+    ASSERT_TRUE(std::filesystem::create_directory(Path()));
+    EXPECT_EQ(ReadIniInt(u"Printer Set", u"BaudRate Select", 9600), 9600);
+    EXPECT_EQ(ReadIniText(u"QR", u"Scale", u"2"), u"2");
+    EXPECT_EQ(LoadMainSettings().comName, u"COM1");
+    EXPECT_FALSE(WriteIniText(u"QR", u"Scale", u"4"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path()));
+}
+
 TEST_F(SettingsFile, ExplicitPathOperations) {
     const std::string other = folder.file("Other.ini");
     ASSERT_TRUE(WriteIniTextTo(other, u"QR", u"Scale", u"3"));
