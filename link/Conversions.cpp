@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
@@ -143,7 +144,7 @@ Converter OpenConverter(int codePage) {
     return converter;
 }
 
-std::u16string Compose(std::u16string_view text) {
+std::u16string Normalize(std::u16string_view text) {
     UErrorCode error = U_ZERO_ERROR;
     const UNormalizer2 *nfc = unorm2_getNFCInstance(&error);
     if (U_FAILURE(error)) {
@@ -159,6 +160,32 @@ std::u16string Compose(std::u16string_view text) {
     }
     composed.resize(static_cast<size_t>(written));
     return composed;
+}
+
+bool IsCombiningMark(char16_t unit) {
+    return u_getCombiningClass(unit) != 0 || u_charType(unit) == U_NON_SPACING_MARK;
+}
+
+// The composite check joins a base character with the non-spacing marks that follow it
+// into its precomposed form; characters without marks stay as they are (a lone Angstrom
+// sign is not turned into the letter Å).
+std::u16string Compose(std::u16string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i + 1;
+        while (end < text.size() && IsCombiningMark(text[end])) {
+            ++end;
+        }
+        if (end - i > 1) {
+            result += Normalize(text.substr(i, end - i));
+        } else {
+            result += text[i];
+        }
+        i = end;
+    }
+    return result;
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ TEST(ToCodePage, ComposesDecomposedLettersWhenAsked) {
     const std::u16string decomposed = u"c\u0327a\u0303";
     EXPECT_EQ(ToCodePage(decomposed, kCodePagePortuguese, true), "\x87\x84");
     EXPECT_EQ(ToCodePage(decomposed, kCodePagePortuguese, false), "c?a?");
+    // Only letters followed by marks are joined: the Angstrom sign is no letter Å.
+    EXPECT_EQ(ToCodePage(u"\u212BA\u030A", kAnsiCodePage, true), "?\xC5");
 }
 
 struct EncodeCase {
