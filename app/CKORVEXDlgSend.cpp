@@ -19,17 +19,17 @@ std::string ToBytes(const QString &text, int codePage, bool compose = false) {
     return ToCodePage(text.toStdU16String(), codePage, compose);
 }
 
-bool Send(const Bytes &block) {
+bool Send(const Block &block) {
     return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
 }
 
 // The content as bytes: in the hexadecimal view the digits it holds, nothing when it holds
 // none; else the converted text itself.
-std::optional<Bytes> ContentBytes(const std::string &converted, bool hex) {
+std::optional<Block> ContentBytes(const std::string &converted, bool hex) {
     if (!hex) {
-        return Bytes(converted.begin(), converted.end());
+        return Block(converted.begin(), converted.end());
     }
-    Bytes parsed = ParseHexText(converted);
+    Block parsed = ParseHexText(converted);
     if (parsed.empty()) {
         return std::nullopt;
     }
@@ -58,13 +58,13 @@ void CKORVEXDlg::OnPrint() {
         ShowEmptyContentMessage();
         return;
     }
-    const std::optional<Bytes> content =
+    const std::optional<Block> content =
         ContentBytes(ToBytes(state_.content, kCodePagePortuguese, true), state_.hex);
     if (!content) {
         ShowBadHexMessage();
         return;
     }
-    const Bytes &block = *content;
+    const Block &block = *content;
     if (kind == PortKind::LPT || kind == PortKind::COM) {
         closeTimer_.start(5000);
     }
@@ -90,7 +90,7 @@ void CKORVEXDlg::OnHexSwitch() {
     if (state_.hex) {
         state_.content = QString::fromStdU16String(FormatHexView(converted));
     } else {
-        const Bytes parsed = ParseHexText(converted);
+        const Block parsed = ParseHexText(converted);
         if (parsed.empty()) {
             ShowBadHexMessage();
             return;
@@ -141,7 +141,7 @@ void CKORVEXDlg::OnAutoSendSwitch() {
         return;
     }
     printButton_->setEnabled(false);
-    Bytes block;
+    Block block;
     if (cutFlag_) {
         block = AutoSendCutBlock(kAutoSendCutParameter);
     } else {
@@ -149,7 +149,7 @@ void CKORVEXDlg::OnAutoSendSwitch() {
             ShowEmptyContentMessage();
             return;
         }
-        std::optional<Bytes> content =
+        std::optional<Block> content =
             ContentBytes(ToBytes(state_.content, kAnsiCodePage), state_.hex);
         if (!content) {
             ShowBadHexMessage();

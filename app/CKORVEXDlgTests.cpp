@@ -10,7 +10,7 @@
 #include "platform/ProcessLaunch.h"
 
 namespace {
-bool Send(const Bytes &block) {
+bool Send(const Block &block) {
     return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
 }
 }  // namespace

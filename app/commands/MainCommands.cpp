@@ -4,31 +4,31 @@
 
 #include <cstdio>
 
-Bytes CutterTestBlock() {
-    return {kGS, kCutCommand, kFeedAndCutMode, 0x00, kLF, kLF, 0x00};
+Block CutterTestBlock() {
+    return {GS, kCutCommand, kFeedAndCutMode, 0x00, LF, LF, 0x00};
 }
 
-Bytes CashDrawerBlock() {
-    return {kESC, kDrawerCommand, kDrawerPin2, kDrawerOnTime, kDrawerOffTime, 0x00};
+Block CashDrawerBlock() {
+    return {ESC, kDrawerCommand, kDrawerPin2, kDrawerOnTime, kDrawerOffTime, 0x00};
 }
 
-Bytes SelfTestBlock() {
-    return {kUS, kESC, kUS, kVendorSelfTest};
+Block SelfTestBlock() {
+    return {US, ESC, US, kVendorSelfTest};
 }
 
-Bytes AutoSendCutBlock(uint8_t cutParameter) {
-    return {kGS, kCutCommand, cutParameter, kLF, kLF};
+Block AutoSendCutBlock(uint8_t cutParameter) {
+    return {GS, kCutCommand, cutParameter, LF, LF};
 }
 
-Bytes RecordNumberBlock(int number) {
+Block RecordNumberBlock(int number) {
     char line[128];
     const int length = std::snprintf(line, sizeof line, "No.%d\r\n", number);
-    return Bytes(line, line + length);
+    return Block(line, line + length);
 }
 
-Bytes TimeStampBlock(const std::u16string &clock) {
+Block TimeStampBlock(const std::u16string &clock) {
     const std::u16string text = u"\r\n" + clock + u"\r\n";
-    Bytes block;
+    Block block;
     block.reserve(text.size() * 2);
     for (char16_t unit : text) {
         block.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -56,9 +56,9 @@ std::optional<int> SerialNumberValue(const std::u16string &serial) {
     return value;
 }
 
-Bytes SerialNumberBlock(const std::u16string &serial) {
+Block SerialNumberBlock(const std::u16string &serial) {
     const std::string text = ToCodePage(serial, kAnsiCodePage);
-    Bytes block(std::begin(kSerialNumberHeader), std::end(kSerialNumberHeader));
+    Block block(std::begin(kSerialNumberHeader), std::end(kSerialNumberHeader));
     block.push_back(static_cast<uint8_t>(text.size()));
     block.insert(block.end(), text.begin(), text.end());
     return block;

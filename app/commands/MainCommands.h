@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "link/CommandBytes.h"
+
 // The byte blocks and the small rules of the main window, free of any window.
-
-using Bytes = std::vector<uint8_t>;
-
-inline constexpr uint8_t kLF = 0x0A;
-inline constexpr uint8_t kESC = 0x1B;
-inline constexpr uint8_t kGS = 0x1D;
-inline constexpr uint8_t kUS = 0x1F;
 
 // GS V m: cut; GS V 66 n: feed n and cut.
 inline constexpr uint8_t kCutCommand = 'V';
@@ -26,7 +21,7 @@ inline constexpr uint8_t kDrawerOffTime = 255;
 // Vendor commands: 1F 1B 1F g prints the self-test page; 1F 1B 02 13 14 BA 77 L stores
 // the serial number that follows.
 inline constexpr uint8_t kVendorSelfTest = 0x67;
-inline constexpr uint8_t kSerialNumberHeader[] = {kUS, kESC, 0x02, 0x13, 0x14, 0xBA, 0x77};
+inline constexpr uint8_t kSerialNumberHeader[] = {US, ESC, 0x02, 0x13, 0x14, 0xBA, 0x77};
 inline constexpr size_t kSerialNumberMaxLength = 16;
 inline constexpr size_t kSerialNumberDigits = 5;
 
@@ -39,23 +34,23 @@ inline constexpr char kUpdaterProgram[] = "myTitle/Updravo";
 inline constexpr char kUpdaterLaunchToken[] = "KORVEXUPDRAVO";
 
 // Cutter test: GS V 66 0, two line feeds, a zero byte.
-Bytes CutterTestBlock();
+Block CutterTestBlock();
 // Cash drawer test: ESC p 0 30 255, a zero byte.
-Bytes CashDrawerBlock();
+Block CashDrawerBlock();
 // Self test: 1F 1B 1F 67.
-Bytes SelfTestBlock();
+Block SelfTestBlock();
 // Auto-send with the cut flag: GS V cutParameter, two line feeds.
-Bytes AutoSendCutBlock(uint8_t cutParameter);
+Block AutoSendCutBlock(uint8_t cutParameter);
 // Record number line of the Print command: "No.%d\r\n" as ASCII.
-Bytes RecordNumberBlock(int number);
+Block RecordNumberBlock(int number);
 // Time stamp of the Print command: "\r\n<clock>\r\n" as UTF-16 little-endian.
-Bytes TimeStampBlock(const std::u16string &clock);
+Block TimeStampBlock(const std::u16string &clock);
 
 // A serial number the printer accepts: 1 to 16 characters ending in five digits whose
 // value is at least 1. Gives the value of the five digits, or nothing when refused.
 std::optional<int> SerialNumberValue(const std::u16string &serial);
 // Serial-number command for an accepted serial number (its ANSI code page bytes).
-Bytes SerialNumberBlock(const std::u16string &serial);
+Block SerialNumberBlock(const std::u16string &serial);
 // The serial number after an accepted one: the five digits plus one, "%05d"; a refused
 // one is given back unchanged.
 std::u16string NextSerialNumber(const std::u16string &serial);

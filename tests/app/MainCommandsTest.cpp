@@ -6,7 +6,7 @@
 #include <string>
 
 namespace {
-std::string Hex(const Bytes &bytes) {
+std::string Hex(const Block &bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (uint8_t byte : bytes) {
@@ -21,7 +21,7 @@ std::string Hex(const Bytes &bytes) {
 
 struct BlockCase {
     const char *name;
-    Bytes (*build)();
+    Block (*build)();
     const char *hex;
 };
 
