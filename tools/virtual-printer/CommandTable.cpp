@@ -34,13 +34,22 @@ size_t LittleEndian(std::span<const uint8_t> bytes) {
     return value;
 }
 
-// A run of NUL bytes: padding that the program appends to many blocks.
+// A run of NUL bytes: padding that the program appends to many blocks. A file of zeros
+// sent whole, or a serial link that hands them over one by one, would otherwise pile up
+// unlogged and be scanned again with every byte; the run is taken in pieces of at most
+// this many bytes, cut at the same places however the bytes arrive.
+constexpr size_t kMaxNulRun = 4096;
+
 Extent MeasureNulRun(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
+    const size_t most = kMaxNulRun - prefixLength;
     size_t run = 0;
-    while (run < rest.size() && rest[run] == kNul) {
+    while (run < rest.size() && run < most && rest[run] == kNul) {
         ++run;
     }
-    // A run that reaches the end of what arrived may go on in the next bytes.
+    if (run == most) {
+        return Complete(prefixLength + run);
+    }
+    // A shorter run that reaches the end of what arrived may go on in the next bytes.
     return run == rest.size() && !final ? NeedMore() : Complete(prefixLength + run);
 }
 

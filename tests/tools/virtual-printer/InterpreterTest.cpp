@@ -79,6 +79,12 @@ std::vector<BlockCase> Cases() {
          Hex("1D 56 01 0A 0A"),
          {"GS V 1: partial cut", "LF: print and line feed", "LF: print and line feed"},
          [](const PrinterState &s) { EXPECT_EQ(s.partialCuts, 1); }},
+        // A file of zeros sent whole through the file send of the advanced settings window.
+        {"ZeroFilledFile",
+         None(),
+         Repeat(0, 5000),
+         {"NUL x4096: padding, ignored", "NUL x904: padding, ignored"},
+         nullptr},
         {"AutoSendOneLetterWithItsZero",
          None(),
          Hex("41 00"),
@@ -639,6 +645,32 @@ TEST(InterpreterTest, MultipleLogoDownloadSpansSeveralSends) {
     EXPECT_EQ(meanings,
               (std::vector<std::string>{"FS q 2: define 2 NV logos (8 x 8 dots, 8 x 8 dots)"}));
     EXPECT_EQ(state.nvLogos.size(), 2u);
+}
+
+// Zeros that arrive one at a time, as over a slow serial link, are logged in pieces as
+// they come instead of piling up unlogged, and rescanned with every byte, until the
+// first other byte.
+TEST(InterpreterTest, ALongRunOfZerosIsLoggedWhileItIsStillArriving) {
+    PrinterState state;
+    std::vector<std::pair<uint64_t, std::string>> entries;
+    StreamInterpreter interpreter(state, nullptr, [&](const LogEntry &entry) {
+        entries.emplace_back(entry.offset, entry.meaning);
+    });
+    const uint8_t zero = 0;
+    for (int i = 0; i < 4096; ++i) {
+        interpreter.Feed({&zero, 1});
+    }
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<uint64_t, std::string>>{{0, "NUL x4096: padding, ignored"}}));
+    EXPECT_FALSE(interpreter.HasPending());
+    interpreter.Feed(Repeat(0, 5000));
+    interpreter.Feed(Hex("41 0A"));
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<uint64_t, std::string>>{{0, "NUL x4096: padding, ignored"},
+                                                             {4096, "NUL x4096: padding, ignored"},
+                                                             {8192, "NUL x904: padding, ignored"},
+                                                             {9096, "text \"A\""},
+                                                             {9097, "LF: print and line feed"}}));
 }
 
 TEST(InterpreterTest, StatusRequestsAreAnsweredInOrder) {
