@@ -136,6 +136,11 @@ std::vector<BlockCase> Cases() {
          Hex("1F 1B 1F BE 02 0A 00"),
          {"vendor serial speed 2: 38400 baud"},
          [](const PrinterState &s) { EXPECT_EQ(s.serialSpeedIndex, 2); }},
+        {"SerialSpeed115200",
+         None(),
+         Hex("1F 1B 1F BE 03 0A 00"),
+         {"vendor serial speed 3: 115200 baud"},
+         [](const PrinterState &s) { EXPECT_EQ(s.serialSpeedIndex, 3); }},
         {"PrintWidth48mm",
          None(),
          Hex("1F 1B 1F E1 13 14 03 00 00 00 00"),
@@ -169,6 +174,14 @@ std::vector<BlockCase> Cases() {
          [](const PrinterState &s) {
              EXPECT_EQ(s.sensitivity, 24);
              EXPECT_EQ(s.sensitivityHigh, 1);
+         }},
+        {"SensitivityWithoutSensH",
+         None(),
+         Hex("1F 1B 1F 83 04 05 06 30 07"),
+         {"vendor black-mark sensitivity 7"},
+         [](const PrinterState &s) {
+             EXPECT_EQ(s.sensitivity, 7);
+             EXPECT_EQ(s.sensitivityHigh, 12);
          }},
         {"CodePageChartWithFontB",
          None(),
@@ -219,6 +232,34 @@ std::vector<BlockCase> Cases() {
          Hex("1F 1B 1F 82 04 05 06 50 00 00"),
          {"vendor black-mark width limit 80 units (10 mm)"},
          [](const PrinterState &s) { EXPECT_EQ(s.blackMarkWidthLimit, 80); }},
+        {"WidthLimit30",
+         None(),
+         Hex("1F 1B 1F 82 04 05 06 F0 00 00"),
+         {"vendor black-mark width limit 240 units (30 mm)"},
+         [](const PrinterState &s) { EXPECT_EQ(s.blackMarkWidthLimit, 240); }},
+        {"MaximumTicketLength600OutOfItsRange",
+         None(),
+         Hex("1F 1B 1F 81 04 05 06 C0 12 00"),
+         {"vendor black-mark maximum ticket length 4800 units (600 mm)"},
+         [](const PrinterState &s) { EXPECT_EQ(s.blackMarkMaxLength, 4800); }},
+        {"CutPosition20Pos76Mode1",
+         None(),
+         Hex("1D 28 46 04 00 02 00 8E 00 00"),
+         {"GS ( F 4 2 0 142 0: black-mark cut position 142 units in the feed direction",
+          "NUL: padding, ignored"},
+         [](const PrinterState &s) { EXPECT_EQ(s.cutPosition.value, 142); }},
+        // After a cut position of 40 mm (320 units), whose high byte 01 the print start adds
+        // to its own.
+        {"PrintStartWithTheBlackMarkHighByte",
+         None(),
+         Hex("1D 28 46 04 00 01 00 A0 01 00"),
+         {"GS ( F 4 1 0 160 1: black-mark print start 416 units in the feed direction",
+          "NUL: padding, ignored"},
+         [](const PrinterState &s) {
+             EXPECT_TRUE(s.printStart.set);
+             EXPECT_EQ(s.printStart.value, 416);
+             EXPECT_FALSE(s.cutPosition.set);
+         }},
         {"CutPosition20Pos58",
          None(),
          Hex("1D 28 46 04 00 02 00 A0 00 00"),
@@ -251,6 +292,21 @@ std::vector<BlockCase> Cases() {
           "\xE8\xAF\x95\"",
           "LF: print and line feed", "NUL x3: padding, ignored"},
          nullptr},
+        {"TicketTestAgainstTheFeedDirection",
+         Hex("1C 26"),
+         Concat(
+             {Hex("1D 0C"),
+              Hex("20 20 20 20 B4 D3 B4 CB B4 A6 CE BB D6 C3 BF AA CA BC B4 F2 D3 A1 2C BE E0 C7 "
+                  "D0 CB BA D6 BD B4 A6 20 32 30 20 6D 6D 0A"),
+              Repeat(0, 10),
+              Hex("20 20 20 20 C7 D0 D6 BD CE BB D6 C3 3A 20 BE E0 BA DA B1 EA 28 CD CB D6 BD B7 "
+                  "BD CF F2 29 B4 A6 20 32 30 20 6D 6D 0A"),
+              Repeat(0, 11), Hex("1D 56 30")}),
+         {"GS FF: feed marked paper to the print start",
+          "text \"    从此处位置开始打印,距切撕纸处 20 mm\"", "LF: print and line feed",
+          "NUL x10: padding, ignored", "text \"    切纸位置: 距黑标(退纸方向)处 20 mm\"",
+          "LF: print and line feed", "NUL x11: padding, ignored", "GS V 48: full cut"},
+         [](const PrinterState &s) { EXPECT_EQ(s.fullCuts, 1); }},
         {"FeedToPrintStartAndTicketCut",
          None(),
          Hex("1D 0C 1D 56 30"),
@@ -263,6 +319,21 @@ std::vector<BlockCase> Cases() {
          Hex("1F 1B 1F BF C3 00"),
          {"vendor DIP switches C3"},
          [](const PrinterState &s) { EXPECT_EQ(s.dipSwitches, 0xC3); }},
+        {"DipSwitchesEveryFirstButton",
+         Hex("1F 1B 1F BF C3 00"),
+         Hex("1F 1B 1F BF 00 00"),
+         {"vendor DIP switches 00"},
+         [](const PrinterState &s) { EXPECT_EQ(s.dipSwitches, 0x00); }},
+        {"DipSwitchesP58DarkWithDrawer",
+         None(),
+         Hex("1F 1B 1F BF A0 00"),
+         {"vendor DIP switches A0"},
+         [](const PrinterState &s) { EXPECT_EQ(s.dipSwitches, 0xA0); }},
+        {"BlankLineCompression25",
+         None(),
+         Hex("1F 1B 1F 00 0A 01 19"),
+         {"vendor paper saving: blank-line compression 25%"},
+         [](const PrinterState &s) { EXPECT_EQ(s.blankLineCompression, 25); }},
         {"TopBlankRemovalOn",
          None(),
          Hex("1F 1B 1F 00 0A 00 01"),
@@ -294,6 +365,15 @@ std::vector<BlockCase> Cases() {
          Concat({Hex("1F 1B 1F 62 74 73 0D 0A"), Text("AT+NAME"), Hex("0D 0A 0D 0A 00 00")}),
          {"vendor Bluetooth name query"},
          [](const PrinterState &s) { EXPECT_EQ(s.bluetoothName, "Gavomelk63"); }},
+        {"BluetoothPinWithoutName",
+         None(),
+         Concat({Hex("1F 1B 1F 62 74 73 0D 0A"), Text("AT+NAME"), Hex("0D 0A"), Text("AT+PIN4321"),
+                 Hex("0D 0A 0D 0A 00 00")}),
+         {"vendor Bluetooth PIN \"4321\""},
+         [](const PrinterState &s) {
+             EXPECT_EQ(s.bluetoothName, "Gavomelk63");
+             EXPECT_EQ(s.bluetoothPin, "4321");
+         }},
         {"BluetoothUserCommandAfterPin",
          None(),
          Concat({Hex("1F 1B 1F 62 74 73 0D 0A"), Text("AT+NAMEKx"), Hex("0D 0A"),
@@ -324,6 +404,11 @@ std::vector<BlockCase> Cases() {
          {"GS ( k 48 129: print the stored QR code", "ESC J 250: print and feed 250 dots",
           "GS V 1: partial cut"},
          nullptr},
+        {"QrStoreOf300Bytes",
+         None(),
+         Concat({Hex("1D 28 6B 30 80 2D 01"), Repeat(0x51, 300), Hex("00")}),
+         {"GS ( k 48 128: store QR data *"},
+         [](const PrinterState &s) { EXPECT_EQ(s.qrData, std::string(300, 'Q')); }},
         {"QrStandardForm",
          None(),
          Hex("1D 28 6B 03 00 31 43 05 1D 28 6B 03 00 31 45 31 1D 28 6B 05 00 31 50 30 58 59 "
@@ -383,6 +468,16 @@ std::vector<BlockCase> Cases() {
              ASSERT_EQ(s.nvLogos.size(), 2u);
              EXPECT_EQ(s.nvLogos[1].columnBands, Repeat(0x33, 8));
          }},
+        // Slot 2 names a file deleted after it was chosen: the head announces three images
+        // and only the first follows; the logos stored before stay.
+        {"MultipleLogosStoppedAfterSlot1",
+         kLogo8x8,
+         Concat({Hex("1C 71 03 01 00 01 00"), Repeat(0x11, 8)}),
+         {"truncated command, dropped"},
+         [](const PrinterState &s) {
+             ASSERT_EQ(s.nvLogos.size(), 1u);
+             EXPECT_EQ(s.nvLogos[0].columnBands, Repeat(0xAA, 8));
+         }},
         {"LogoDownload100x50",
          None(),
          Concat({Hex("1C 71 01 0D 00 07 00"), Repeat(0x5A, 728), Hex("00 00 00")}),
@@ -415,6 +510,17 @@ std::vector<BlockCase> Cases() {
           "GS T: print position to the line start (no parameter)",
           "GS ( L 6 48 69: print NV graphic key 48 48 at 2 x 1"},
          nullptr},
+        // kc2 = 300 goes out as its low byte 2C.
+        {"NvGraphicKeyCode2300DownloadAndPrint",
+         None(),
+         Hex("1D 38 4C 0D 00 00 00 30 43 30 30 2C 01 08 00 02 00 31 F0 0F "
+             "1D 28 4C 06 00 30 45 30 2C 01 02"),
+         {"GS 8 L 13 48 67: define NV graphic key 48 44 (8 x 2 dots)",
+          "GS ( L 6 48 69: print NV graphic key 48 44 at 1 x 2"},
+         [](const PrinterState &s) {
+             ASSERT_EQ(s.nvGraphics.count({48, 44}), 1u);
+             EXPECT_EQ(s.nvGraphics.at({48, 44}).rows, Hex("F0 0F"));
+         }},
         {"NvGraphicDeleteOne",
          kGraphic8x2,
          Hex("1D 28 4C 04 00 30 42 30 30"),
@@ -436,6 +542,12 @@ std::vector<BlockCase> Cases() {
          None(),
          Concat({Hex("1D 76 30 00 32 00 0A 00"), Repeat(0x81, 500)}),
          {"GS v 0 0 50 10: print raster image 400 x 10 dots, normal size"},
+         nullptr},
+
+        {"Raster300Rows",
+         None(),
+         Concat({Hex("1D 76 30 00 01 00 2C 01"), Repeat(0x18, 300)}),
+         {"GS v 0 0 1 300: print raster image 8 x 300 dots, normal size"},
          nullptr},
 
         // Network and Wi-Fi
@@ -506,6 +618,11 @@ std::vector<BlockCase> Cases() {
          [](const PrinterState &s) {
              EXPECT_EQ(s.network.id, (std::array<uint8_t, 4>{5, 6, 7, 8}));
          }},
+        {"AutoIpTestPrintInEnglish",
+         None(),
+         Text("Welcome use Auto Set IP\n"),
+         {"text \"Welcome use Auto Set IP\"", "LF: print and line feed"},
+         nullptr},
         {"AutoIpTestPrintInGbk",
          Hex("1C 26"),
          Hex("BB B6 D3 AD CA B9 D3 C3 D7 D4 B6 AF 49 50 C9 E8 D6 C3 0A"),
