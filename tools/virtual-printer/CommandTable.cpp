@@ -273,7 +273,7 @@ std::string CarriageReturn(Context &, const Command &) {
 
 std::string Tab(Context &c, const Command &) {
     if (c.sink != nullptr) {
-        c.sink->PrintText(u"        ", c.style);
+        c.sink->PrintText(u"\t", c.style);
     }
     return "HT: horizontal tab";
 }

@@ -27,7 +27,8 @@ class PrintSink {
   public:
     virtual ~PrintSink() = default;
 
-    // Characters already decoded from the active code page; added to the current line.
+    // Characters already decoded from the active code page; added to the current line. A
+    // tab (U+0009) moves on to the next tab stop.
     virtual void PrintText(std::u16string_view text, const TextStyle &style) = 0;
     // LF: prints the current line and moves to the next.
     virtual void LineFeed() = 0;

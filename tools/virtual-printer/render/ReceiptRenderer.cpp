@@ -146,11 +146,42 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
 }
 
 void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) {
+    const size_t tab = text.find(u'\t');
+    if (tab != std::u16string_view::npos) {
+        AddText(text.substr(0, tab), style);
+        AddTab(style);
+        AddText(text.substr(tab + 1), style);
+        return;
+    }
     for (const Cell &cell : CellsOf(text, style)) {
         // A character that does not fit goes to the next line, as on the printer.
         if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
             PrintPendingLine(kLineSpacingDots);
         }
+        pending_.push_back(cell);
+        pendingWidth_ += cell.width;
+    }
+}
+
+void ReceiptRenderer::AddTab(const TextStyle &style) {
+    // The printer's default tab stops stand every eight characters of the font in use; a
+    // tab past the last one ends at the paper's edge, so the next character wraps. The
+    // room it skips is blank, underlined or not, and one blank a character in the
+    // transcript.
+    constexpr int kTabColumns = 8;
+    TextStyle blank = style;
+    blank.underline = false;
+    blank.emphasized = false;
+    const std::vector<Cell> space = CellsOf(u" ", blank);
+    if (space.empty() || space.front().width <= 0) {
+        return;
+    }
+    Cell cell = space.front();
+    const int unit = cell.width;
+    const int stop =
+        std::min((pendingWidth_ / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
+    while (pendingWidth_ < stop) {
+        cell.width = std::min(unit, stop - pendingWidth_);
         pending_.push_back(cell);
         pendingWidth_ += cell.width;
     }

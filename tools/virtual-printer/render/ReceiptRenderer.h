@@ -82,6 +82,7 @@ class ReceiptRenderer final : public PrintSink {
 
     void Report(const std::string &message) const;
     void AddText(std::u16string_view text, const TextStyle &style);
+    void AddTab(const TextStyle &style);
     void PrintPendingLine(int feedDots);
     void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
     std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);

@@ -346,7 +346,7 @@ TEST_F(PaperPrintTest, RasterImagePrintsEveryDot) {
 struct StyledCase {
     const char *name;
     Bytes bytes;
-    const char *transcript;
+    std::string transcript;
     int height;
     int inkLeft;  // first dark column
 };
@@ -385,7 +385,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "MMMMMMMM\n", 30, 576 - 72},
         // FS & then GBK: two ideographs of 24 dots each after two Latin letters.
         StyledCase{"ChineseMode", Join({{0x1C, 0x26}, Of("AB\xD6\xD0\xCE\xC4\n"), {0x1C, 0x2E}}),
-                   "AB中文\n", 30, 0}),
+                   "AB中文\n", 30, 0},
+        // A text file with tabs: the stops stand every eight characters, 96 dots of font A.
+        StyledCase{"TabAtTheLineStart", Of("\tPrice\n"), "        Price\n", 30, 96},
+        StyledCase{"TabAfterAWord", Of("Item\tPrice\n"), "Item    Price\n", 30, 0},
+        StyledCase{"TabInFontB", Join({{0x1B, 0x21, 0x01}, Of("\tP\n")}), "        P\n", 30, 72},
+        StyledCase{"TabInDoubleWidth", Join({{0x1B, 0x21, 0x20}, Of("\tP\n")}), "        P\n", 30,
+                   192},
+        // Past the last stop the tab ends at the paper's edge and the next letter wraps.
+        StyledCase{"TabPastTheLastStop", Of(std::string(45, 'M') + "\tX\n"),
+                   std::string(45, 'M') + "   \nX\n", 60, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PaperPrintTest, SelfTestPageShowsTheState) {
