@@ -133,10 +133,16 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
     const QList<uint> characters =
         QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
     std::vector<Cell> cells;
-    for (const uint c : characters) {
+    for (uint c : characters) {
         // Control characters are the interpreter's; none of them puts ink on paper.
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        if (c < 0x20 || c == 0x7F) {
             continue;
+        }
+        // A C1 control can only come from a code-table byte that the table leaves
+        // undefined (81, 8D, 8F, 90 and 9D of WPC1252, for one): the printer still gives
+        // that byte its cell, blank, so the characters after it keep their columns.
+        if (c >= 0x80 && c < 0xA0) {
+            c = U' ';
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
         cells.push_back(

@@ -148,6 +148,24 @@ TEST_F(PaperPrintTest, CodePageChartPrintsTheUpperHalfOfCodePage860) {
     }
 }
 
+// In WPC1252 the bytes 81, 8D, 8F, 90 and 9D have no character; the printer leaves
+// their cells blank, and the chart keeps its 48 characters a line.
+TEST_F(PaperPrintTest, CodePageChartKeepsTheCellsOfUndefinedCharacters) {
+    Bytes chart = {0x0D, 0x0A, 0x1B, 0x40, 0x1C, 0x2E, 0x1B, 0x21, 0x00};
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        chart.push_back(static_cast<uint8_t>(b));
+    }
+    chart.insert(chart.end(),
+                 {0, 0, 0, 0, 0, 0x0A, 0x1B, 0x40, 0x1D, 0x56, 0x41, 0x48, 0x1C, 0x26, 0x00});
+    Print({{0x1F, 0x1B, 0x1F, 0xFF, 0x10, 0x0A, 0x00}});
+    Print({chart});
+    EXPECT_EQ(Transcript(1),
+              "\n"
+              "€ ‚ƒ„…†‡ˆ‰Š‹Œ Ž  ‘’“”•–—˜™š›œ žŸ\u00A0¡¢£¤¥¦§¨©ª«¬\u00AD®¯\n"
+              "°±²³´µ¶·¸¹º»¼½¾¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß\n"
+              "àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ\n");
+}
+
 struct SampleBlock {
     const char *name;
     int t;
