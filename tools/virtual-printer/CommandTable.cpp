@@ -84,7 +84,9 @@ Extent MeasureGsV(std::span<const uint8_t> rest, size_t prefixLength, bool) {
 
 constexpr size_t kMaxBarcodeData = 255;
 
-Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength, bool) {
+// A text-ended command whose end has not come when the stream goes quiet costs only its
+// head: the bytes after it are read again as what they are, not dropped with it.
+Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
     if (rest.empty()) {
         return NeedMore();
     }
@@ -96,7 +98,7 @@ Extent MeasureGsK(std::span<const uint8_t> rest, size_t prefixLength, bool) {
                 return Complete(prefixLength + i + 1);
             }
         }
-        if (rest.size() >= 1 + kMaxBarcodeData + 1) {
+        if (rest.size() >= 1 + kMaxBarcodeData + 1 || final) {
             return Malformed(prefixLength + 1, "barcode data without its closing NUL");
         }
         return NeedMore();
@@ -1458,8 +1460,9 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final)
                 const auto found = std::search(searched.begin(), searched.end(), terminator.begin(),
                                                terminator.end());
                 if (found == searched.end()) {
-                    return searched.size() >= window ? Malformed(p, "text without its end")
-                                                     : NeedMore();
+                    // As with GS k: at the end of the stream only the head is lost.
+                    return searched.size() >= window || final ? Malformed(p, "text without its end")
+                                                              : NeedMore();
                 }
                 pos += static_cast<size_t>(found - searched.begin()) + terminator.size();
             }
