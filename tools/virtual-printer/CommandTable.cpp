@@ -327,6 +327,9 @@ std::string Sensor(Context &c, const Command &command) {
 }
 
 std::string Initialize(Context &c, const Command &) {
+    if (c.sink != nullptr) {
+        c.sink->DiscardLine();
+    }
     c.style = TextStyle{};
     c.barcodeHeight = 162;
     c.barcodeModuleWidth = 3;

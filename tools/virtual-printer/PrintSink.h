@@ -32,6 +32,9 @@ class PrintSink {
     virtual void PrintText(std::u16string_view text, const TextStyle &style) = 0;
     // LF: prints the current line and moves to the next.
     virtual void LineFeed() = 0;
+    // ESC @: the printer clears its print buffer, so the characters of a line not yet
+    // printed are lost.
+    virtual void DiscardLine() {}
     // ESC J n and similar: prints the current line and feeds n dots.
     virtual void FeedDots(int dots) = 0;
     virtual void SetPrintWidth(int dots) = 0;

@@ -169,6 +169,12 @@ void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) 
     }
 }
 
+void ReceiptRenderer::DiscardLine() {
+    const std::lock_guard lock(mutex_);
+    pending_.clear();
+    pendingWidth_ = 0;
+}
+
 void ReceiptRenderer::AddTab(const TextStyle &style) {
     // The printer's default tab stops stand every eight characters of the font in use; a
     // tab past the last one ends at the paper's edge, so the next character wraps. The

@@ -52,6 +52,7 @@ class ReceiptRenderer final : public PrintSink {
 
     void PrintText(std::u16string_view text, const TextStyle &style) override;
     void LineFeed() override;
+    void DiscardLine() override;
     void FeedDots(int dots) override;
     void SetPrintWidth(int dots) override;
     void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,

@@ -415,6 +415,15 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(45, 'M') + "   \nX\n", 60, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ESC @ clears the print buffer: a line not ended by LF before it never reaches the
+// paper, as with a content box printed without a final line end just before the QR
+// window's print.
+TEST_F(PaperPrintTest, InitializeDropsTheLineNotYetPrinted) {
+    Print({Of("Teste"), {0x1B, 0x40, 0x0A}, Of("kept\n")});
+    EXPECT_EQ(Transcript(1), "\nkept\n");
+    EXPECT_EQ(Picture(1).height(), 2 * vprinter::kLineSpacingDots);
+}
+
 TEST_F(PaperPrintTest, SelfTestPageShowsTheState) {
     state.codePage = 16;
     state.dipSwitches = 0xA5;
