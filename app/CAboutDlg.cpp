@@ -1,6 +1,6 @@
 #include "app/CAboutDlg.h"
 
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 #include "controls/KorvexDialog.h"
 #include "controls/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "app/CKORVEXApp.h"
 
 #include "app/CKORVEXDlg.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/Settings.h"

@@ -2,8 +2,8 @@
 #include "app/CKORVEXDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "app/commands/MainCommands.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainCommands.h"
+#include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
 #include "controls/MainStatusLine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/commands/AutoSender.h"
+#include "app/core/AutoSender.h"
 
 #include <QDialog>
 #include <QPointer>

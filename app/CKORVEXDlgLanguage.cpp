@@ -1,7 +1,7 @@
 // The main window's language switch.
 #include "app/CKORVEXDlg.h"
 
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

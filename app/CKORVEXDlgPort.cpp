@@ -1,8 +1,8 @@
 // Port and model selection, and USB printers coming and going.
 #include "app/CKORVEXDlg.h"
 
-#include "app/commands/MainCommands.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainCommands.h"
+#include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/ProgramState.h"

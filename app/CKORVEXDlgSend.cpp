@@ -1,8 +1,8 @@
 // The send panel: Print, the hexadecimal view, repeat count, clear, tabs and auto-send.
 #include "app/CKORVEXDlg.h"
 
-#include "app/commands/MainCommands.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainCommands.h"
+#include "app/core/MainTexts.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"

@@ -2,8 +2,8 @@
 // serial number.
 #include "app/CKORVEXDlg.h"
 
-#include "app/commands/MainCommands.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainCommands.h"
+#include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/StatusText.h"

@@ -3,6 +3,7 @@
 #include "app/CKORVEXDlg.h"
 #include "config/CBlackMark.h"
 #include "config/CCAdvencedDialog.h"
+#include "controls/WindowOpeners.h"
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "net/CComSetDialog.h"
@@ -28,6 +29,7 @@ void RegisterWindowOpeners() {
     // The communication settings window closes the serial port and the printer socket
     // itself when it is made.
     CKORVEXDlg::RegisterOpener(32835, Modal<CComSetDialog>());
+    RegisterWindowOpener("CNetSetting", Modal<CNetSetting>());
     CKORVEXDlg::RegisterOpener(32800, [](QWidget *mainWindow) {
         CLogoDialog dialog(mainWindow);
         SetOpenLogoWindow(&dialog);

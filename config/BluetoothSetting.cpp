@@ -1,8 +1,8 @@
 #include "config/BluetoothSetting.h"
 
-#include "config/EnterKey.h"
-#include "config/commands/BluetoothCommands.h"
-#include "config/commands/ConfigKeys.h"
+#include "controls/EnterKey.h"
+#include "config/core/BluetoothCommands.h"
+#include "config/core/ConfigKeys.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
 #include "link/Link.h"

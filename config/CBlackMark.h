@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/commands/BlackMarkMode.h"
+#include "config/core/BlackMarkMode.h"
 #include "controls/KorvexDialog.h"
 
 #include <cstdint>

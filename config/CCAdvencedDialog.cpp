@@ -6,13 +6,13 @@
 #include "config/CP58DipSetting.h"
 #include "config/CP80DIPSetting.h"
 #include "config/DlgSettingSavePaper.h"
-#include "config/EnterKey.h"
-#include "config/IniReport.h"
+#include "controls/EnterKey.h"
+#include "controls/IniReport.h"
 #include "config/qr/CBarCodeDialog.h"
 #include "controls/MainStatusLine.h"
-#include "config/commands/AdvancedCommands.h"
-#include "config/commands/ConfigKeys.h"
-#include "config/commands/DialogNumbers.h"
+#include "config/core/AdvancedCommands.h"
+#include "config/core/ConfigKeys.h"
+#include "config/core/DialogNumbers.h"
 #include "controls/CXPButton.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -24,7 +24,7 @@
 #include "link/Link.h"
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
-#include "net/CNetSetting.h"
+#include "controls/WindowOpeners.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,7 +252,8 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     connect(p58, &QPushButton::clicked, this, [this] { Open<CP58DipSetting>(this); });
     connect(paperSaving, &QPushButton::clicked, this, [this] { Open<DlgSettingSavePaper>(this); });
     connect(bluetooth, &QPushButton::clicked, this, [this] { Open<BluetoothSetting>(this); });
-    connect(lan, &QPushButton::clicked, this, [this] { Open<CNetSetting>(this); });
+    connect(lan, &QPushButton::clicked, this,
+            [this] { OpenRegisteredWindow("CNetSetting", this); });
     connect(logo, &QPushButton::clicked, this,
             [this] { OpenRecordedLogoWindow<CLogoDialog>(this); });
     connect(nvLogo, &QPushButton::clicked, this,

@@ -1,9 +1,9 @@
 #include "config/CP80DIPSetting.h"
 
-#include "config/EnterKey.h"
-#include "config/IniReport.h"
-#include "config/commands/ConfigKeys.h"
-#include "config/commands/DipSwitches.h"
+#include "controls/EnterKey.h"
+#include "controls/IniReport.h"
+#include "config/core/ConfigKeys.h"
+#include "config/core/DipSwitches.h"
 #include "controls/Resources.h"
 #include "link/Link.h"
 

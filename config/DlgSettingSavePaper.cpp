@@ -1,7 +1,7 @@
 #include "config/DlgSettingSavePaper.h"
 
-#include "config/EnterKey.h"
-#include "config/commands/PaperSavingCommands.h"
+#include "controls/EnterKey.h"
+#include "config/core/PaperSavingCommands.h"
 #include "controls/KorvexDialog.h"
 #include "link/Link.h"
 #include "link/StatusText.h"

@@ -3,7 +3,7 @@
 #include "controls/KorvexDialog.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/KorvexDialog.h"
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
 #include <array>
 

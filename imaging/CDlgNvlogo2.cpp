@@ -3,7 +3,7 @@
 #include "controls/CXPButton.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
 
 #include <QButtonGroup>

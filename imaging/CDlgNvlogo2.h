@@ -2,7 +2,7 @@
 
 #include "controls/KorvexDialog.h"
 #include "imaging/PictureWindowLayout.h"
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
 #include <QString>
 

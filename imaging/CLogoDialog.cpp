@@ -5,7 +5,7 @@
 #include "imaging/CDlgMultFlashDown.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
 
 #include <QButtonGroup>

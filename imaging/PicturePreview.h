@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/commands/OneBitImage.h"
+#include "imaging/core/OneBitImage.h"
 
 #include <QFrame>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "controls/KorvexDialog.h"
 #include "controls/Resources.h"
 #include "imaging/PicturePreview.h"
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "controls/MessageBox.h"
 #include "imaging/PicturePreview.h"
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 

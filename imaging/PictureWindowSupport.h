@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "net/CComSetDialog.h"
 
-#include "config/EnterKey.h"
+#include "controls/EnterKey.h"
 #include "controls/CXPButton.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
-#include "net/commands/ComSettings.h"
+#include "net/core/ComSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

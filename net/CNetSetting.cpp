@@ -1,8 +1,8 @@
 #include "net/CNetSetting.h"
 
-#include "config/EnterKey.h"
-#include "config/IniReport.h"
-#include "config/commands/ConfigKeys.h"
+#include "controls/EnterKey.h"
+#include "controls/IniReport.h"
+#include "net/core/NetKeys.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
 #include "link/Conversions.h"
@@ -10,7 +10,7 @@
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
-#include "net/commands/NetCommands.h"
+#include "net/core/NetCommands.h"
 
 #include <QComboBox>
 #include <QGridLayout>

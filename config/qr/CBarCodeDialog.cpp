@@ -1,8 +1,8 @@
 #include "config/qr/CBarCodeDialog.h"
 
-#include "config/IniReport.h"
-#include "config/qr/commands/EncoderLibrary.h"
-#include "config/qr/commands/QrPrintBlocks.h"
+#include "controls/IniReport.h"
+#include "config/qr/core/EncoderLibrary.h"
+#include "config/qr/core/QrPrintBlocks.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"

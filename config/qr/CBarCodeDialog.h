@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 #include "controls/KorvexDialog.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/commands/AutoSender.h"
+#include "app/core/AutoSender.h"
 
 #include "link/StatusText.h"
 #include "tests/support/FreshLink.h"

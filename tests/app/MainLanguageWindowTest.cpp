@@ -1,7 +1,7 @@
 // The language switch of the main window and the messages that follow IsChinese.
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/StatusText.h"
 

@@ -1,6 +1,7 @@
 #include "app/WindowOpeners.h"
 #include "config/CBlackMark.h"
 #include "config/CCAdvencedDialog.h"
+#include "controls/WindowOpeners.h"
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "link/Link.h"
@@ -73,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                                      return Is<CLogoDialog>(modal) && OpenLogoWindow() == modal;
                                  }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The advanced settings window's LAN button opens the network settings window through the
+// program's openers.
+TEST_F(MainWindowTest, AdvancedWindowOpensTheNetworkSettingsWindow) {
+    RegisterWindowOpeners();
+    Open();
+    bool isNetworkSettings = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        isNetworkSettings = Is<CNetSetting>(modal);
+        if (modal != nullptr) {
+            modal->close();
+        }
+    });
+    EXPECT_TRUE(OpenRegisteredWindow("CNetSetting", window_.get()));
+    EXPECT_TRUE(isNetworkSettings);
+}
 
 // The communication settings window starts from closed links: a connection made before
 // it opens is gone once it is open.

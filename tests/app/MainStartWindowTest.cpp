@@ -3,7 +3,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/CAboutDlg.h"
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"

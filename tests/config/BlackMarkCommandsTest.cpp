@@ -1,4 +1,4 @@
-#include "config/commands/BlackMarkCommands.h"
+#include "config/core/BlackMarkCommands.h"
 
 #include "link/Conversions.h"
 #include "tests/config/HexBytes.h"

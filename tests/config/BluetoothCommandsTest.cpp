@@ -1,4 +1,4 @@
-#include "config/commands/BluetoothCommands.h"
+#include "config/core/BluetoothCommands.h"
 
 #include "tests/config/HexBytes.h"
 

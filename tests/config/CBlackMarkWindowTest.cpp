@@ -1,5 +1,5 @@
 #include "config/CBlackMark.h"
-#include "config/commands/BlackMarkCommands.h"
+#include "config/core/BlackMarkCommands.h"
 #include "controls/MainStatusLine.h"
 #include "link/Conversions.h"
 #include "link/ProgramState.h"

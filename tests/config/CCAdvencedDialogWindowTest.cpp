@@ -5,7 +5,7 @@
 #include "config/CP58DipSetting.h"
 #include "config/CP80DIPSetting.h"
 #include "config/DlgSettingSavePaper.h"
-#include "config/commands/AdvancedCommands.h"
+#include "config/core/AdvancedCommands.h"
 #include "config/qr/CBarCodeDialog.h"
 #include "controls/MainStatusLine.h"
 #include "imaging/CDlg1d76.h"
@@ -13,7 +13,7 @@
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "link/ProgramState.h"
-#include "net/CNetSetting.h"
+#include "controls/WindowOpeners.h"
 #include "tests/config/ConfigWindowFixture.h"
 
 #include <QCheckBox>
@@ -256,6 +256,15 @@ TEST_F(AdvancedWindow, EnterDoesNothing) {
     ExpectNothingSentBefore();
 }
 
+// The network settings window lives in a higher folder; the program registers its opener.
+TEST_F(AdvancedWindow, LanButtonOpensTheRegisteredNetworkSettingsWindow) {
+    CCAdvencedDialog window;
+    QWidget *openedFrom = nullptr;
+    RegisterWindowOpener("CNetSetting", [&](QWidget *parent) { openedFrom = parent; });
+    Click(&window, 1031);
+    EXPECT_EQ(openedFrom, &window);
+}
+
 TEST_F(AdvancedWindow, VoltarClosesTheWindow) {
     CCAdvencedDialog window;
     window.show();
@@ -309,7 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenerCase{"P58Dip", 1029, Is<CP58DipSetting>},
                       OpenerCase{"PaperSaving", 1041, Is<DlgSettingSavePaper>},
                       OpenerCase{"Bluetooth", 1032, Is<BluetoothSetting>},
-                      OpenerCase{"Network", 1031, Is<CNetSetting>},
                       OpenerCase{"Logo", 1083, IsOpenLogoWindow<CLogoDialog>},
                       OpenerCase{"NvGraphicsLogo", 1084, IsOpenLogoWindow<CDlgNvlogo2>},
                       OpenerCase{"RasterPicture", 1085, Is<CDlg1d76>},

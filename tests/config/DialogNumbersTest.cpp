@@ -1,4 +1,4 @@
-#include "config/commands/DialogNumbers.h"
+#include "config/core/DialogNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/commands/PaperSavingCommands.h"
+#include "config/core/PaperSavingCommands.h"
 
 #include "tests/config/HexBytes.h"
 

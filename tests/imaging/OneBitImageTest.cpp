@@ -1,4 +1,4 @@
-#include "imaging/commands/OneBitImage.h"
+#include "imaging/core/OneBitImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
 #include "tests/imaging/PictureTestData.h"
 #include "tests/support/TempFolder.h"

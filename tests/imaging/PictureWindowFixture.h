@@ -2,8 +2,8 @@
 
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
-#include "imaging/commands/OneBitImage.h"
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/OneBitImage.h"
+#include "imaging/core/PictureCommands.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 #include "tests/imaging/PictureTestData.h"

@@ -1,4 +1,4 @@
-#include "net/commands/ComSettings.h"
+#include "net/core/ComSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/commands/NetCommands.h"
+#include "net/core/NetCommands.h"
 
 #include "tests/config/HexBytes.h"
 

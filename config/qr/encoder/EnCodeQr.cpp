@@ -2,8 +2,8 @@
 // from section "QR" of the settings file it is told about, encodes the text and leaves
 // "TempQr.bmp" beside that settings file.
 
-#include "config/qr/commands/QrBitmap.h"
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/QrBitmap.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 #include "link/Settings.h"
 
 #include <qrencode.h>

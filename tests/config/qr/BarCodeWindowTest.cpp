@@ -1,6 +1,6 @@
 #include "config/qr/CBarCodeDialog.h"
 
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/Settings.h"

@@ -1,5 +1,5 @@
-#include "config/qr/commands/EncoderLibrary.h"
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/EncoderLibrary.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 #include "link/Settings.h"
 #include "tests/config/qr/QrTestSupport.h"
 #include "tests/support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "config/qr/commands/QrBitmap.h"
+#include "config/qr/core/QrBitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 
 #include <gtest/gtest.h>
 

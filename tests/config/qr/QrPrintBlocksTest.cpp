@@ -1,4 +1,4 @@
-#include "config/qr/commands/QrPrintBlocks.h"
+#include "config/qr/core/QrPrintBlocks.h"
 
 #include "tests/config/qr/QrTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/qr/commands/QrBitmap.h"
+#include "config/qr/core/QrBitmap.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Its answer is the "Answer" key of section "Spy" ("<null>" for a null pointer); it
 // writes no bitmap.
 
-#include "config/qr/commands/QrEncoderLibrary.h"
+#include "config/qr/core/QrEncoderLibrary.h"
 #include "link/Conversions.h"
 #include "link/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "config/qr/commands/EncoderLibrary.h"
+#include "config/qr/core/EncoderLibrary.h"
 
 #include "link/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "config/commands/AdvancedCommands.h"
+#include "config/core/AdvancedCommands.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "imaging/commands/PictureCommands.h"
+#include "imaging/core/PictureCommands.h"
 
-#include "imaging/commands/PictureTexts.h"
+#include "imaging/core/PictureTexts.h"
 #include "link/Conversions.h"
 #include "link/StatusText.h"
 

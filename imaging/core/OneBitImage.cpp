@@ -1,4 +1,4 @@
-#include "imaging/commands/OneBitImage.h"
+#include "imaging/core/OneBitImage.h"
 
 DecodedPicture::DecodedPicture(uint32_t width, uint32_t height)
     : width(width), height(height), pixels(size_t(width) * height, Rgb{255, 255, 255}) {}

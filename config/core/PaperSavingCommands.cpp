@@ -1,4 +1,4 @@
-#include "config/commands/PaperSavingCommands.h"
+#include "config/core/PaperSavingCommands.h"
 
 namespace {
 constexpr uint8_t kFunctionPaperSaving = 0x00;

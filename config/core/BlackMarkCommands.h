@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/commands/BlackMarkMode.h"
+#include "config/core/BlackMarkMode.h"
 #include "link/CommandBytes.h"
 
 // Black-mark sensing: switching it, the ticket length and mark width limits, the cut and

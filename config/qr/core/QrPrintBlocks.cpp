@@ -1,4 +1,4 @@
-#include "config/qr/commands/QrPrintBlocks.h"
+#include "config/qr/core/QrPrintBlocks.h"
 
 namespace {
 // ESC @: initialise the printer.

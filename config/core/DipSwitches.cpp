@@ -1,4 +1,4 @@
-#include "config/commands/DipSwitches.h"
+#include "config/core/DipSwitches.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/commands/AutoSender.h"
+#include "app/core/AutoSender.h"
 
-#include "app/commands/MainTexts.h"
+#include "app/core/MainTexts.h"
 #include "link/LinkState.h"
 #include "link/StatusText.h"
 

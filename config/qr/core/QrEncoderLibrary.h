@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/qr/commands/QrPrintBlocks.h"
+#include "config/qr/core/QrPrintBlocks.h"
 
 // What the QR window and the encoder library it loads at run time agree on.
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/commands/OneBitImage.h"
+#include "imaging/core/OneBitImage.h"
 #include "link/CommandBytes.h"
 
 // The printer commands of the picture windows. Builders that carry picture data return

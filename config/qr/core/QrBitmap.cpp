@@ -1,6 +1,6 @@
-#include "config/qr/commands/QrBitmap.h"
+#include "config/qr/core/QrBitmap.h"
 
-#include "config/qr/commands/QrPrintBlocks.h"
+#include "config/qr/core/QrPrintBlocks.h"
 
 namespace {
 constexpr uint32_t kFileHeaderSize = 14;

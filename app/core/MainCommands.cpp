@@ -1,4 +1,4 @@
-#include "app/commands/MainCommands.h"
+#include "app/core/MainCommands.h"
 
 #include "link/Conversions.h"
 
