@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The IPv4 addresses of this network namespace's interfaces, read without privilege.
+// Addresses in host order (first octet most significant).
+struct Ipv4Interface {
+    std::string name;
+    unsigned index = 0;
+    uint32_t address = 0;
+    uint32_t mask = 0;
+    uint32_t broadcast = 0;  // 0 when the interface cannot broadcast
+    bool up = false;
+    bool loopback = false;
+};
+
+// One entry per IPv4 address (an interface with two addresses gives two entries), in the
+// order the system lists them; empty when the list cannot be read.
+std::vector<Ipv4Interface> ListIpv4Interfaces();
