@@ -1,11 +1,11 @@
 #include "tools/virtual-printer/CodePages.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
 
 #include <array>
 #include <memory>
-
-#include "link/Conversions.h"
 
 namespace vprinter {
 
@@ -102,26 +102,75 @@ const CodePageRow *Find(int code) {
     return nullptr;
 }
 
+// The code pages the program sends text in.
+constexpr int kPortuguese = 860;
+constexpr int kGbk = 936;
+constexpr int kAnsi = 1252;
+
+// ICU's stock table for a host code page. The printer decodes with tables of its own
+// rather than the program's, so that an error the program makes in its conversion shows
+// on the receipt instead of being undone here.
+std::string TableName(int host) {
+    switch (host) {
+        case kGbk:
+            return "GBK";
+        case kAnsi:
+            return "windows-1252";
+        default:
+            return (host >= 1250 && host <= 1258 ? "windows-" : "ibm-") + std::to_string(host);
+    }
+}
+
+// Where the Windows table of code page 860 differs from IBM's: the controls 1A, 1C and 7F
+// stand for themselves (IBM moves them round), and E6 is the micro sign (IBM's Greek mu).
+struct Correction {
+    uint8_t byte;
+    char16_t character;
+};
+constexpr std::array<Correction, 4> kPortugueseCorrections = {{
+    {0x1A, 0x001A},
+    {0x1C, 0x001C},
+    {0x7F, 0x007F},
+    {0xE6, 0x00B5},
+}};
+
 struct ConverterCloser {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
 };
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// The link converts only the program's own pages (860, 936 and the ANSI page); the other
-// printer tables are decoded here with ICU's table of the same number.
-std::u16string DecodeOtherPage(std::string_view bytes, int host) {
-    const std::string name =
-        (host >= 1250 && host <= 1258 ? "windows-" : "ibm-") + std::to_string(host);
+// A byte sequence the table leaves out prints as "?".
+void QuestionMarkForMissing(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                            UConverterCallbackReason reason, UErrorCode *error) {
+    if (reason > UCNV_IRREGULAR) {
+        return;
+    }
+    *error = U_ZERO_ERROR;
+    const UChar questionMark = u'?';
+    ucnv_cbToUWriteUChars(args, &questionMark, 1, 0, error);
+}
+
+Converter OpenTable(int host) {
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name.c_str(), &error));
+    Converter converter(ucnv_open(TableName(host).c_str(), &error));
     if (U_FAILURE(error)) {
         error = U_ZERO_ERROR;
         converter.reset(ucnv_open("ibm-437", &error));
         if (U_FAILURE(error)) {
-            return std::u16string(bytes.size(), u'?');
+            return nullptr;
         }
     }
+    ucnv_setToUCallBack(converter.get(), QuestionMarkForMissing, nullptr, nullptr, nullptr, &error);
+    return converter;
+}
+
+std::u16string DecodeWithTable(std::string_view bytes, int host) {
+    const Converter converter = OpenTable(host);
+    if (converter == nullptr) {
+        return std::u16string(bytes.size(), u'?');
+    }
     std::u16string text(bytes.size() * 2 + 1, u'\0');
-    error = U_ZERO_ERROR;
+    UErrorCode error = U_ZERO_ERROR;
     const int32_t written =
         ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
                       static_cast<int32_t>(bytes.size()), &error);
@@ -129,6 +178,23 @@ std::u16string DecodeOtherPage(std::string_view bytes, int host) {
         return std::u16string(bytes.size(), u'?');
     }
     text.resize(static_cast<size_t>(written));
+    return text;
+}
+
+// Code page 860 is single-byte, so each byte is one character and a correction replaces
+// the character of its byte.
+std::u16string DecodePortuguese(std::string_view bytes) {
+    std::u16string text = DecodeWithTable(bytes, kPortuguese);
+    if (text.size() != bytes.size()) {
+        return text;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (const Correction &correction : kPortugueseCorrections) {
+            if (static_cast<uint8_t>(bytes[i]) == correction.byte) {
+                text[i] = correction.character;
+            }
+        }
+    }
     return text;
 }
 
@@ -144,13 +210,26 @@ int HostCodePage(int code) {
     return row != nullptr ? row->host : kDefaultHost;
 }
 
+std::u16string DecodeCodePage(std::string_view bytes, int host) {
+    return host == kPortuguese ? DecodePortuguese(bytes) : DecodeWithTable(bytes, host);
+}
+
 std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes) {
-    const int host = state.chineseMode ? kCodePageGbk : HostCodePage(state.codePage);
-    return IsSupportedCodePage(host) ? FromCodePage(bytes, host) : DecodeOtherPage(bytes, host);
+    return DecodeCodePage(bytes, state.chineseMode ? kGbk : HostCodePage(state.codePage));
 }
 
 std::string DecodeSettingText(std::string_view bytes) {
-    return ToUtf8(FromCodePage(bytes, kAnsiCodePage));
+    return Utf8(DecodeCodePage(bytes, kAnsi));
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string utf8(text.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strToUTF8WithSub(utf8.data(), static_cast<int32_t>(utf8.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &error);
+    utf8.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+    return utf8;
 }
 
 }  // namespace vprinter

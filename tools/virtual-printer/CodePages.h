@@ -15,11 +15,17 @@ std::string_view CodePageLabel(int code);
 // tables that have no counterpart here).
 int HostCodePage(int code);
 
+// Bytes of a host code page as characters, decoded with the printer's own tables; a byte
+// sequence the page leaves out becomes "?".
+std::u16string DecodeCodePage(std::string_view bytes, int host);
+
 // Text bytes as the printer would print them: GBK in Chinese mode, otherwise the
 // active code table.
 std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes);
 
 // Texts of the setting commands, which the program sends in the ANSI code page, as UTF-8.
 std::string DecodeSettingText(std::string_view bytes);
+
+std::string Utf8(std::u16string_view text);
 
 }  // namespace vprinter

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "link/Conversions.h"
 #include "tools/virtual-printer/CodePages.h"
 #include "tools/virtual-printer/Status.h"
 
@@ -1483,7 +1482,7 @@ std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
         context.sink->PrintText(decoded, context.style);
     }
     context.printed = true;
-    return "text " + Quoted(ToUtf8(decoded));
+    return "text " + Quoted(Utf8(decoded));
 }
 
 }  // namespace vprinter

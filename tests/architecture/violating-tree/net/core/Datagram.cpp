@@ -1,0 +1,2 @@
+#include "controls/MessageBox.h"
+#include <QString>
