@@ -320,14 +320,16 @@ void CKORVEXDlg::RunClosingSequence() {
     clockTimer_.stop();
 
     CloseAllPorts();
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().monitorSocket);
-    }
     delete usbNotifier_;
     usbWatcher_.reset();
     for (const auto &step : ClosingSteps()) {
         step();
+    }
+    // The monitor socket belongs to the network monitor's worker, which the steps above
+    // have ended.
+    {
+        std::lock_guard lock(LinkMutex());
+        CloseLinkSocket(Link().monitorSocket);
     }
 
     ReadControls();
