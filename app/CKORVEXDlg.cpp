@@ -304,6 +304,13 @@ void CKORVEXDlg::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
+int CKORVEXDlg::exec() {
+    // Without a parent, a window-modal dialog blocks nothing; an application-modal one
+    // would take every click away from the network monitor.
+    setWindowModality(Qt::WindowModal);
+    return QDialog::exec();
+}
+
 void CKORVEXDlg::done(int result) {
     if (!closed_) {
         closed_ = true;

@@ -47,6 +47,9 @@ class CKORVEXDlg : public QDialog {
     explicit CKORVEXDlg(QWidget *parent = nullptr);
     ~CKORVEXDlg() override;
 
+    // Runs the window as the program does, modal but blocking no other window: the
+    // network monitor, a top-level window of its own, stays usable beside it.
+    int exec() override;
     // Ends the window: the closing sequence, then the dialog's own end.
     void done(int result) override;
 

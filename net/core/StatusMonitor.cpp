@@ -18,11 +18,11 @@ bool StatusMonitor::Start() {
     Join();
     flag_.Set();
     worker_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), kThreadName);
         MonitorLinkConnection connection(flag_);
         RunFlagClock clock(flag_);
         MonitorCycle(flag_, connection, clock, view_, status_).Run();
     });
+    pthread_setname_np(worker_.native_handle(), kThreadName);
     return true;
 }
 

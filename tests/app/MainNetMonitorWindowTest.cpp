@@ -7,6 +7,10 @@
 #include "tests/support/ThreadCount.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <string>
 
@@ -49,6 +53,32 @@ TEST_F(MainWindowTest, LanMonitorOpensOneModelessMonitorAndRaisesItAfterwards) {
     Click(1067);
     EXPECT_EQ(OpenMonitors(), first);
     first[0]->close();
+}
+
+// The program runs its main window modally; the monitor beside it still takes clicks.
+TEST_F(MainWindowTest, TheMonitorTakesClicksWhileTheMainWindowRuns) {
+    RegisterWindowOpeners();
+    LoopbackPrinter printer("127.113.6.2", 4000, LoopbackPrinter::Mode::Refuse);
+    window_ = std::make_unique<CKORVEXDlg>();
+    {
+        std::lock_guard lock(LinkMutex());
+        Link().panelPrinterIp = printer.ip();
+    }
+    bool started = false;
+    QTimer::singleShot(0, [&] {
+        Click(1067);
+        ASSERT_EQ(OpenMonitors().size(), 1u);
+        CNetMonitor *monitor = OpenMonitors()[0];
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
+        auto *start = monitor->findChild<QPushButton *>("1014");
+        QTest::mouseClick(monitor->windowHandle(), Qt::LeftButton, {},
+                          start->mapTo(monitor, start->rect().center()));
+        started = MonitorThreads() == 1;
+        window_->done(QDialog::Rejected);
+    });
+    window_->exec();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(MonitorThreads(), 0u);
 }
 
 // The monitor is still watching the printer when the program ends: the closing sequence

@@ -69,6 +69,11 @@ class SharedView : public MonitorView {
     std::vector<std::u16string> statuses_;
 };
 
+// The worker threads alive now.
+size_t MonitorThreads() {
+    return ThreadCount(StatusMonitor::kThreadName);
+}
+
 std::string Requests(size_t count) {
     std::string requests;
     for (size_t i = 0; i < count; ++i) {
@@ -131,7 +136,6 @@ TEST_F(StatusMonitorTest, FollowsThePrinterUntilStopped) {
     LoopbackPrinter printer("127.113.1.1", 4000);
     Answer(printer, std::string("\x14\x00\x0C\x00", 4));
     AimAt(printer);
-    const size_t threads = ThreadCount();
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(view_.WaitForPaint([](const SharedView::Event &event) {
@@ -142,7 +146,7 @@ TEST_F(StatusMonitorTest, FollowsThePrinterUntilStopped) {
 
     monitor.Stop();
     monitor.Join();
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(MonitorThreads(), 0u);
     ASSERT_FALSE(view_.events().empty());
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
     EXPECT_EQ(view_.events().back().lamps, AllLamps(LampPicture::Black));
@@ -164,7 +168,6 @@ TEST_F(StatusMonitorTest, StopEndsAConnectionAttemptAtOnce) {
     LoopbackPrinter printer("127.113.1.2", 4000, LoopbackPrinter::Mode::NeverAccept);
     AimAt(printer);
     Attempts attempts;
-    const size_t threads = ThreadCount();
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(view_.WaitForPaint(
@@ -172,7 +175,7 @@ TEST_F(StatusMonitorTest, StopEndsAConnectionAttemptAtOnce) {
     monitor.Stop();
     monitor.Join();
     EXPECT_LT(attempts.count(), 3);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(MonitorThreads(), 0u);
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
     EXPECT_EQ(MonitorSocket(), kInvalidHandle);
 }
@@ -195,11 +198,10 @@ TEST_F(StatusMonitorTest, APrinterThatNeverAnswersIsLeftAndConnectedAgain) {
 TEST_F(StatusMonitorTest, StartWhileMonitoringStartsNoSecondWorker) {
     LoopbackPrinter printer("127.113.1.4", 4000, LoopbackPrinter::Mode::Refuse);
     AimAt(printer);
-    const size_t threads = ThreadCount();
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());
     EXPECT_FALSE(monitor.Start());
-    EXPECT_EQ(ThreadCount(), threads + 1);
+    EXPECT_EQ(MonitorThreads(), 1u);
     EXPECT_TRUE(monitor.Running());
 }
 
@@ -227,14 +229,13 @@ TEST_F(StatusMonitorTest, StartAfterStopBeginsAgain) {
 TEST_F(StatusMonitorTest, DestroyingTheMonitorEndsItsWorker) {
     LoopbackPrinter printer("127.113.1.6", 4000, LoopbackPrinter::Mode::Refuse);
     AimAt(printer);
-    const size_t threads = ThreadCount();
     {
         StatusMonitor monitor(view_);
         ASSERT_TRUE(monitor.Start());
         ASSERT_TRUE(view_.WaitForPaint(
             [](const SharedView::Event &event) { return Is(event, PaintReason::Connecting); }));
     }
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(MonitorThreads(), 0u);
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
 }
 
