@@ -304,6 +304,13 @@ void CKORVEXDlg::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
+int CKORVEXDlg::exec() {
+    // Without a parent, a window-modal dialog blocks nothing; an application-modal one
+    // would take every click away from the network monitor.
+    setWindowModality(Qt::WindowModal);
+    return QDialog::exec();
+}
+
 void CKORVEXDlg::done(int result) {
     if (!closed_) {
         closed_ = true;
@@ -320,14 +327,16 @@ void CKORVEXDlg::RunClosingSequence() {
     clockTimer_.stop();
 
     CloseAllPorts();
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().monitorSocket);
-    }
     delete usbNotifier_;
     usbWatcher_.reset();
     for (const auto &step : ClosingSteps()) {
         step();
+    }
+    // The monitor socket belongs to the network monitor's worker, which the steps above
+    // have ended.
+    {
+        std::lock_guard lock(LinkMutex());
+        CloseLinkSocket(Link().monitorSocket);
     }
 
     ReadControls();

@@ -40,12 +40,16 @@ class CKORVEXDlg : public QDialog {
     using Opener = std::function<void(QWidget *mainWindow)>;
     static void RegisterOpener(int commandId, Opener opener);
     // Extra steps of the closing sequence, run after the links are closed and before the
-    // settings are saved (the network monitor's run flag is cleared this way).
+    // monitor socket is closed and the settings are saved (the network monitor is ended
+    // this way).
     static void RegisterClosingStep(std::function<void()> step);
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);
     ~CKORVEXDlg() override;
 
+    // Runs the window as the program does, modal but blocking no other window: the
+    // network monitor, a top-level window of its own, stays usable beside it.
+    int exec() override;
     // Ends the window: the closing sequence, then the dialog's own end.
     void done(int result) override;
 

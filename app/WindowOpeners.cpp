@@ -7,6 +7,7 @@
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "net/CComSetDialog.h"
+#include "net/CNetMonitor.h"
 #include "net/CNetSetting.h"
 
 namespace {
@@ -35,4 +36,7 @@ void RegisterWindowOpeners() {
         SetOpenLogoWindow(&dialog);
         dialog.exec();
     });
+    // The network monitor is modeless and one at a time; the program's end ends it.
+    CKORVEXDlg::RegisterOpener(1067, [](QWidget *) { CNetMonitor::OpenOrRaise(); });
+    CKORVEXDlg::RegisterClosingStep([] { CNetMonitor::CloseOpen(); });
 }

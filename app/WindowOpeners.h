@@ -2,5 +2,5 @@
 
 // Connects the main window's buttons and menu commands to the windows they open: the
 // advanced settings, black mark, logo, printer network and communication settings
-// windows. Call once before the main window is made.
+// windows and the network monitor. Call once before the main window is made.
 void RegisterWindowOpeners();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -160,6 +159,10 @@ int OpenUsbPrinter() {
 }
 
 int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout) {
+    return ConnectWithTimeout(socket, ip, port, timeout, -1);
+}
+
+int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout, int stopFd) {
     const int64_t waitMicroseconds =
         std::max<int64_t>(0, int64_t{timeout.seconds} * 1000000 + timeout.microseconds);
     int attempts = 0;
@@ -186,7 +189,7 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
                 SetSocketBlocking(socket, true);
                 return 1;
             case ConnectStart::Pending:
-                switch (WaitConnected(socket, waitMicroseconds)) {
+                switch (WaitConnected(socket, waitMicroseconds, stopFd)) {
                     case ConnectWait::Connected:
                         return 1;
                     case ConnectWait::TimedOut:
@@ -194,6 +197,10 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
                         break;
                     case ConnectWait::Failed:
                         break;
+                    case ConnectWait::Interrupted:
+                        CloseSocket(socket);
+                        socket = kInvalidHandle;
+                        return kConnectStopped;
                 }
                 break;
             case ConnectStart::Failed:
@@ -206,7 +213,9 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
         if (attempts >= kConnectAttempts) {
             return result;
         }
-        std::this_thread::sleep_for(kPauseBetweenAttempts);
+        if (!SleepUnlessWoken(stopFd, static_cast<int>(kPauseBetweenAttempts.count()))) {
+            return kConnectStopped;
+        }
         FlushArpEntries(ip);
     }
 }

@@ -5,6 +5,9 @@
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -94,6 +97,39 @@ TEST_F(NetworkLinkTest, NeverAcceptingPrinterTimesOutThreeTimesWithTheDefaultTim
     EXPECT_EQ(socket, kInvalidHandle);
     using Seen = std::vector<std::pair<int, int>>;
     EXPECT_EQ(attempts.seen(), (Seen{{1, -3}, {2, -3}, {3, -3}}));
+}
+
+// The stop descriptor ends the attempts: one raised before the call ends the first wait,
+// one raised after the first failed attempt ends the pause before the second.
+TEST_F(NetworkLinkTest, ConnectWithTimeoutStopsWhenItsStopDescriptorIsRaised) {
+    LoopbackPrinter printer("127.113.3.1", 9100, LoopbackPrinter::Mode::NeverAccept);
+    const int stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(stop, 0);
+    const uint64_t one = 1;
+    using Seen = std::vector<std::pair<int, int>>;
+    {
+        Attempts attempts;
+        ASSERT_EQ(write(stop, &one, sizeof one), 8);
+        int socket = kInvalidHandle;
+        EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Timeout{30, 0}, stop),
+                  kConnectStopped);
+        EXPECT_EQ(socket, kInvalidHandle);
+        EXPECT_EQ(attempts.seen(), Seen{});
+    }
+    uint64_t count = 0;
+    ASSERT_EQ(read(stop, &count, sizeof count), 8);
+    Seen seen;
+    SetConnectAttemptObserver([&](int attempt, int result) {
+        seen.emplace_back(attempt, result);
+        ASSERT_EQ(write(stop, &one, sizeof one), 8);
+    });
+    int socket = kInvalidHandle;
+    EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Timeout{0, 200000}, stop),
+              kConnectStopped);
+    SetConnectAttemptObserver({});
+    EXPECT_EQ(socket, kInvalidHandle);
+    EXPECT_EQ(seen, (Seen{{1, -3}}));
+    close(stop);
 }
 
 TEST_F(NetworkLinkTest, ConnectWithTimeoutConnectsAndLeavesTheSocketOpen) {

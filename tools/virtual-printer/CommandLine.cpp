@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "tools/virtual-printer/Control.h"
 
@@ -72,7 +73,10 @@ const char *UsageText() {
            "  --recoverable-error --unrecoverable-error --cutter-error\n"
            "                         status conditions at start\n"
            "  --silent-status        the status port accepts connections but never answers\n"
-           "Standard input takes control lines: set CONDITION on|off, status, state, quit.\n";
+           "  --status-bytes 'HH ..' answer the status request with these 1 to 20 bytes\n"
+           "  --status-delay MS      the status port answers MS milliseconds late\n"
+           "Standard input takes control lines: set CONDITION on|off, status-bytes HH ...|off,\n"
+           "status-delay MS, status, state, quit.\n";
 }
 
 std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &result) {
@@ -143,6 +147,12 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
         } else if (arg == "--code-page") {
             if (!ParseInt(text, 0, 255, o.initial.codePage)) {
                 return "--code-page takes 0 to 255, not " + text;
+            }
+        } else if (arg == "--status-bytes" || arg == "--status-delay") {
+            // The same as the control lines: "--status-bytes '00 60 00 00'".
+            const ControlOutcome outcome = ApplyControl(o.initial, arg.substr(2) + " " + text);
+            if (!outcome.stateChanged) {
+                return "--" + outcome.reply.substr(std::string_view("error: ").size());
             }
         } else {
             return "unknown option " + arg;

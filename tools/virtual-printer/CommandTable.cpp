@@ -326,7 +326,7 @@ std::string RealTime(Context &c, const Command &command) {
 }
 
 std::string StatusRequest(Context &c, const Command &command) {
-    const auto bytes = StatusBytes(c.state.status);
+    const std::vector<uint8_t> bytes = StatusReply(c.state);
     return Mnemonic("ESC v", command, 1) + ": status request, answered " + Reply(c, bytes);
 }
 

@@ -123,6 +123,11 @@ struct PrinterState {
     StatusConditions status;
     // The status port accepts connections and reads requests but never answers.
     bool silentStatusPort = false;
+    // Raw bytes that answer the status request instead of the conditions, as any printer
+    // might send them: a zero word, top bits, a short reply. Empty: from the conditions.
+    std::vector<uint8_t> statusBytesOverride;
+    // The status port's answers go out this long after their request.
+    int statusDelayMilliseconds = 0;
 };
 
 }  // namespace vprinter

@@ -304,9 +304,18 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
     }
     const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes);
-    const bool silent = stream.name == kConfigStream && state_.silentStatusPort;
-    if (!reply.empty() && replyFd >= 0 && !silent) {
-        Report(WriteReply(replyFd, socket, reply));
+    const bool statusPort = stream.name == kConfigStream;
+    if (!reply.empty() && replyFd >= 0 && !(statusPort && state_.silentStatusPort)) {
+        if (statusPort && (state_.statusDelayMilliseconds > 0 || !lateReplies_.empty())) {
+            // Never ahead of an answer still held back, whatever the delay is now.
+            auto due = Clock::now() + std::chrono::milliseconds(state_.statusDelayMilliseconds);
+            for (const LateReply &late : lateReplies_) {
+                due = std::max(due, late.due);
+            }
+            lateReplies_.push_back({replyFd, due, reply});
+        } else {
+            Report(WriteReply(replyFd, socket, reply));
+        }
     }
     if (stream.interpreter->TakeStateChanged()) {
         StateChanged();
@@ -397,11 +406,34 @@ void VirtualPrinter::FlushIdle(bool all) {
     progress_.notify_all();
 }
 
+void VirtualPrinter::SendDueReplies() {
+    std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    size_t sent = 0;
+    while (sent < lateReplies_.size() && lateReplies_[sent].due <= now) {
+        Report(WriteReply(lateReplies_[sent].fd, true, lateReplies_[sent].bytes));
+        ++sent;
+    }
+    lateReplies_.erase(lateReplies_.begin(), lateReplies_.begin() + static_cast<long>(sent));
+}
+
+// Before its connection closes, so that a later connection given the same descriptor
+// never gets them.
+void VirtualPrinter::DropLateReplies(int fd) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(lateReplies_, [fd](const LateReply &late) { return late.fd == fd; });
+}
+
 int VirtualPrinter::NextTimeout() const {
     std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
     long long best = -1;
+    if (!lateReplies_.empty()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(lateReplies_.front().due - now).count();
+        best = std::max<long long>(left, 0);
+    }
     for (const auto &stream : streams_) {
         if (!stream->interpreter->HasPending()) {
             continue;
@@ -519,6 +551,7 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
                         Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, fd,
                                 true);
                     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                        DropLateReplies(connection.fd);
                         CloseFd(connection.fd);
                     }
                     break;
@@ -526,6 +559,7 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
             }
         }
         std::erase_if(connections_, [](const Connection &c) { return c.fd < 0; });
+        SendDueReplies();
         FlushIdle(false);
     }
     FlushIdle(true);
@@ -533,6 +567,10 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
 }
 
 void VirtualPrinter::CloseAll() {
+    {
+        std::lock_guard lock(mutex_);
+        lateReplies_.clear();
+    }
     for (Connection &connection : connections_) {
         CloseFd(connection.fd);
     }

@@ -84,6 +84,8 @@ class VirtualPrinter {
     void HandleDatagram();
     void HandleControl(int controlFd, int replyFd);
     void FlushIdle(bool all);
+    void SendDueReplies();
+    void DropLateReplies(int fd);
     int NextTimeout() const;
     void StateChanged();
     void Report(const std::string &error);
@@ -97,6 +99,13 @@ class VirtualPrinter {
     OutputFolder output_;
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<Connection> connections_;
+    // Answers of the status port held back by its delay, in the order they go.
+    struct LateReply {
+        int fd;
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<LateReply> lateReplies_;
     std::string controlBuffer_;
     bool controlOpen_ = true;
     bool quit_ = false;
