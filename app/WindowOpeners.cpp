@@ -7,6 +7,7 @@
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "net/CComSetDialog.h"
+#include "net/CDlgAutoIp.h"
 #include "net/CNetSetting.h"
 
 namespace {
@@ -30,6 +31,7 @@ void RegisterWindowOpeners() {
     // itself when it is made.
     CKORVEXDlg::RegisterOpener(32835, Modal<CComSetDialog>());
     RegisterWindowOpener("CNetSetting", Modal<CNetSetting>());
+    CKORVEXDlg::RegisterOpener(1022, Modal<CDlgAutoIp>());
     CKORVEXDlg::RegisterOpener(32800, [](QWidget *mainWindow) {
         CLogoDialog dialog(mainWindow);
         SetOpenLogoWindow(&dialog);
