@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/NetworkInterfaces.h"
 
@@ -20,6 +22,17 @@ std::string NamespaceOf(const char *path) {
     char target[128];
     const ssize_t length = readlink(path, target, sizeof target - 1);
     return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+pid_t ParentOf(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("PPid:", 0) == 0) {
+            return static_cast<pid_t>(std::strtol(line.c_str() + 5, nullptr, 10));
+        }
+    }
+    return 0;
 }
 
 std::string Dotted(uint32_t address) {
@@ -42,8 +55,25 @@ bool SetAddress(int fd, const std::string &name, unsigned long request, uint32_t
 
 bool InPrivateNetworkNamespace() {
     const std::string own = NamespaceOf("/proc/thread-self/ns/net");
-    const std::string machine = NamespaceOf("/proc/1/ns/net");
-    return !own.empty() && !machine.empty() && own != machine;
+    if (own.empty()) {
+        return false;
+    }
+    // Process 1 when it may be looked at; otherwise this process and the ones above it,
+    // as far as they can be looked at: one of them started the namespace.
+    if (const std::string machine = NamespaceOf("/proc/1/ns/net"); !machine.empty()) {
+        return own != machine;
+    }
+    for (pid_t process = getpid(); process > 1; process = ParentOf(process)) {
+        const std::string theirs =
+            NamespaceOf(("/proc/" + std::to_string(process) + "/ns/net").c_str());
+        if (theirs.empty()) {
+            return false;
+        }
+        if (theirs != own) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string MoveInterfaceAddress(uint32_t oldIp, uint32_t newIp, uint32_t mask,

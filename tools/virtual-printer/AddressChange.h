@@ -5,8 +5,10 @@
 
 namespace vprinter {
 
-// Whether this thread runs in a network namespace other than that of process 1, the
-// machine's own. Changing an interface is allowed only there.
+// Whether this thread runs in a network namespace other than the machine's own: other
+// than that of process 1, or, where process 1 may not be looked at, than that of this
+// process's main thread or of a process above it (the one that made the namespace).
+// Changing an interface is allowed only there.
 bool InPrivateNetworkNamespace();
 
 // Gives the interface that holds oldIp the address newIp with the mask instead

@@ -175,7 +175,7 @@ void PrinterNetwork::Node::Serve(pid_t computer, int computerNamespace) {
     }
     if (failure.empty()) {
         vprinter::Options options;
-        options.bindAddress = "0.0.0.0";
+        options.bindAddress = spec.listenOnOwnAddress ? Dotted(spec.ip) : "0.0.0.0";
         options.statusPort = vprinter::kPortOff;
         options.keepInMemory = true;
         options.applyAddress = spec.applyAddress;

@@ -41,9 +41,10 @@ class PrinterNetwork {
         int prefixLength = 24;
         std::array<uint8_t, 6> mac{};
         bool applyAddress = false;
+        bool listenOnOwnAddress = false;  // rather than on every address
     };
     // Starts the printers at once and returns when every one serves on TCP 9100 and UDP
-    // 9000 of every address; false (with error() telling) when one did not come up.
+    // 9000; false (with error() telling) when one did not come up.
     bool AddPrinters(const std::vector<Printer> &printers);
 
     size_t printerCount() const;
