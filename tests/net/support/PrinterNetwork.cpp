@@ -1,8 +1,8 @@
 #include "tests/net/support/PrinterNetwork.h"
 
+#include "platform/NetworkInterfaces.h"
+
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -106,24 +106,18 @@ std::array<uint8_t, 4> Octets(uint32_t address) {
 
 // Whether the interface of this namespace has its carrier (both ends of the veth up).
 bool Running(const std::string &name) {
-    ifaddrs *list = nullptr;
-    if (getifaddrs(&list) != 0) {
-        return false;
-    }
-    bool running = false;
-    for (const ifaddrs *entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (name == entry->ifa_name && (entry->ifa_flags & IFF_RUNNING) != 0) {
-            running = true;
+    for (const Ipv4Interface &interface : ListIpv4Interfaces()) {
+        if (interface.name == name && interface.running) {
+            return true;
         }
     }
-    freeifaddrs(list);
-    return running;
+    return false;
 }
 
 }  // namespace
 
 struct PrinterNetwork::Node {
-    Printer spec;
+    Printer wanted;
     std::string peer;  // the computer's end of the veth pair
     std::unique_ptr<vprinter::VirtualPrinter> printer;
     std::thread thread;
@@ -152,19 +146,19 @@ void PrinterNetwork::Node::Serve(pid_t computer, int computerNamespace) {
     AllowForeignSenders();
     std::string failure =
         RunAll({{"ip", "link", "set", "lo", "up"},
-                {"ip", "link", "add", "eth0", "address", MacArgument(spec.mac), "type", "veth",
+                {"ip", "link", "add", "eth0", "address", MacArgument(wanted.mac), "type", "veth",
                  "peer", "name", peer, "netns", std::to_string(computer)}});
     if (failure.empty()) {
         // The computer's end joins the bridge from the computer's namespace.
         setns(computerNamespace, CLONE_NEWNET);
-        failure = RunAll({{"ip", "link", "set", peer, "master", spec.bridge, "up"}});
+        failure = RunAll({{"ip", "link", "set", peer, "master", wanted.bridge, "up"}});
         setns(own, CLONE_NEWNET);
     }
     if (failure.empty()) {
-        failure =
-            RunAll({{"ip", "addr", "add", Dotted(spec.ip) + "/" + std::to_string(spec.prefixLength),
-                     "brd", "+", "dev", "eth0"},
-                    {"ip", "link", "set", "eth0", "up"}});
+        failure = RunAll(
+            {{"ip", "addr", "add", Dotted(wanted.ip) + "/" + std::to_string(wanted.prefixLength),
+              "brd", "+", "dev", "eth0"},
+             {"ip", "link", "set", "eth0", "up"}});
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (failure.empty() && !Running("eth0")) {
@@ -175,15 +169,15 @@ void PrinterNetwork::Node::Serve(pid_t computer, int computerNamespace) {
     }
     if (failure.empty()) {
         vprinter::Options options;
-        options.bindAddress = spec.listenOnOwnAddress ? Dotted(spec.ip) : "0.0.0.0";
+        options.bindAddress = wanted.listenOnOwnAddress ? Dotted(wanted.ip) : "0.0.0.0";
         options.statusPort = vprinter::kPortOff;
         options.keepInMemory = true;
-        options.applyAddress = spec.applyAddress;
+        options.applyAddress = wanted.applyAddress;
         vprinter::NetworkIdentity &identity = options.initial.network;
-        identity.mac = spec.mac;
-        identity.ip = Octets(spec.ip);
-        identity.mask = Octets(MaskOf(spec.prefixLength));
-        identity.gateway = Octets((spec.ip & MaskOf(spec.prefixLength)) | 1);
+        identity.mac = wanted.mac;
+        identity.ip = Octets(wanted.ip);
+        identity.mask = Octets(MaskOf(wanted.prefixLength));
+        identity.gateway = Octets((wanted.ip & MaskOf(wanted.prefixLength)) | 1);
         printer = std::make_unique<vprinter::VirtualPrinter>(options, nullptr);
         failure = printer->Start();
     }
@@ -246,9 +240,9 @@ bool PrinterNetwork::AddBridge(const std::string &name, uint32_t computerAddress
 bool PrinterNetwork::AddPrinters(const std::vector<Printer> &printers) {
     const pid_t computer = static_cast<pid_t>(syscall(SYS_gettid));
     const size_t first = nodes_.size();
-    for (const Printer &spec : printers) {
+    for (const Printer &wanted : printers) {
         auto node = std::make_unique<Node>();
-        node->spec = spec;
+        node->wanted = wanted;
         node->peer = "vp" + std::to_string(nodes_.size());
         Node *raw = node.get();
         const int computerNamespace = computerNamespace_;
@@ -262,7 +256,7 @@ bool PrinterNetwork::AddPrinters(const std::vector<Printer> &printers) {
         std::unique_lock lock(node.mutex);
         node.settled.wait(lock, [&] { return node.ready; });
         if (!node.error.empty() && allReady) {
-            error_ = "printer " + Dotted(node.spec.ip) + ": " + node.error;
+            error_ = "printer " + Dotted(node.wanted.ip) + ": " + node.error;
             allReady = false;
         }
     }
