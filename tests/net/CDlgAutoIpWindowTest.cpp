@@ -386,6 +386,29 @@ TEST_F(AutoIpWindow, FindThatCannotLeaveIsReported) {
                           "unreachable"});
 }
 
+// No interface can broadcast by the time Save is pressed: the SAVE goes nowhere, and the
+// window says so instead of looking as if it had been sent.
+TEST_F(AutoIpWindow, SaveThatCannotLeaveIsReported) {
+    DatagramPeer printers("127.112.16.5");
+    ASSERT_TRUE(printers.bound());
+    auto window = Window("127.112.16.4", {Address("127.112.16.5")});
+    Click(window.get(), 1248);
+    ASSERT_EQ(printers.Receive().size(), kFindLength);
+    printers.Answer(Found("00 1A 2B 3C 4D 5E 00 00 C0 00 02 64 FF FF FF 00 C0 00 02 01 8C 23 00"));
+    ASSERT_TRUE(WaitUntil([&] { return List(window.get())->count() == 1; }));
+    DiscoveryEndpoints nowhere;
+    nowhere.localAddress = Address("127.112.16.4");
+    nowhere.interfaces = [] { return std::vector<Ipv4Interface>{}; };
+    window->setEndpoints(nowhere);
+    Find<IpAddressField>(window.get(), 1253)->setAddress(0xC0000232);  // 192.0.2.50
+    Find<IpAddressField>(window.get(), 1254)->setAddress(0xFFFFFF00);
+    Find<IpAddressField>(window.get(), 1255)->setAddress(0xC0000201);
+    Click(window.get(), 1250);
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"SAVE could not be sent out of any network interface: Network is "
+                          "unreachable"});
+}
+
 TEST_F(AutoIpWindow, TheHiddenDhcpBoxSwitchesTheFieldsOffAndOn) {
     CDlgAutoIp window;
     Click(&window, 1256);
