@@ -7,6 +7,7 @@
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "net/CComSetDialog.h"
+#include "net/CDlgAutoIp.h"
 #include "net/CNetMonitor.h"
 #include "net/CNetSetting.h"
 
@@ -31,6 +32,7 @@ void RegisterWindowOpeners() {
     // itself when it is made.
     CKORVEXDlg::RegisterOpener(32835, Modal<CComSetDialog>());
     RegisterWindowOpener("CNetSetting", Modal<CNetSetting>());
+    CKORVEXDlg::RegisterOpener(1022, Modal<CDlgAutoIp>());
     CKORVEXDlg::RegisterOpener(32800, [](QWidget *mainWindow) {
         CLogoDialog dialog(mainWindow);
         SetOpenLogoWindow(&dialog);

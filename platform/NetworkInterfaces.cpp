@@ -30,6 +30,7 @@ std::vector<Ipv4Interface> ListIpv4Interfaces() {
         item.address = HostOrder(entry->ifa_addr);
         item.mask = HostOrder(entry->ifa_netmask);
         item.up = (entry->ifa_flags & IFF_UP) != 0;
+        item.running = (entry->ifa_flags & IFF_RUNNING) != 0;
         item.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
         if ((entry->ifa_flags & IFF_BROADCAST) != 0) {
             item.broadcast = HostOrder(entry->ifa_broadaddr);

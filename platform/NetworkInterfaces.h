@@ -13,6 +13,7 @@ struct Ipv4Interface {
     uint32_t mask = 0;
     uint32_t broadcast = 0;  // 0 when the interface cannot broadcast
     bool up = false;
+    bool running = false;  // up with its carrier (a cable, or both ends of a veth pair)
     bool loopback = false;
 };
 

@@ -19,6 +19,7 @@ constexpr int kWrongBroadcast = 12;
 constexpr int kWrongFlags = 13;
 constexpr int kSecondAddressMissing = 14;
 constexpr int kLoopbackWrong = 15;
+constexpr int kCarrierWrong = 16;
 
 // A veth with two addresses in a namespace of the child's own.
 int ListInPrivateNamespace() {
@@ -47,7 +48,8 @@ int ListInPrivateNamespace() {
     if (veth->broadcast != 0x0A141EFF) {
         return kWrongBroadcast;
     }
-    if (!veth->up || veth->loopback) {
+    // Its peer is down, so it has no carrier.
+    if (!veth->up || veth->running || veth->loopback) {
         return kWrongFlags;
     }
     const auto second = find(0xAC100109);
@@ -58,7 +60,19 @@ int ListInPrivateNamespace() {
     if (loopback == list.end() || !loopback->loopback || !loopback->up) {
         return kLoopbackWrong;
     }
-    return 0;
+    // With both ends up the carrier comes, once the kernel has noted it.
+    if (std::system("ip link set korvex1 up") != 0) {
+        return kCannotSetUp;
+    }
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        for (const Ipv4Interface &item : ListIpv4Interfaces()) {
+            if (item.name == "korvex0" && item.running) {
+                return 0;
+            }
+        }
+        usleep(10000);
+    }
+    return kCarrierWrong;
 }
 
 TEST(NetworkInterfacesTest, ListsEveryAddressWithItsMaskAndFlagsInAPrivateNamespace) {
@@ -75,7 +89,7 @@ TEST(NetworkInterfacesTest, ListsEveryAddressWithItsMaskAndFlagsInAPrivateNamesp
     }
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "10 veth missing, 11 wrong mask, 12 wrong broadcast, 13 wrong flags, "
-           "14 second address missing, 15 loopback wrong";
+           "14 second address missing, 15 loopback wrong, 16 no carrier with both ends up";
 }
 
 }  // namespace

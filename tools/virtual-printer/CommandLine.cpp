@@ -68,6 +68,8 @@ const char *UsageText() {
            "  --idle-ms N            quiet time that ends a job (default 2000)\n"
            "  --mac XX:XX:XX:XX:XX:XX --ip A.B.C.D --mask A.B.C.D --gateway A.B.C.D\n"
            "  --tcp-port N --dhcp    the network identity FOUND reports\n"
+           "  --apply-address        a SAVE also moves the interface and the listeners to the\n"
+           "                         new address (only inside a network namespace of its own)\n"
            "  --code-page N --chinese  code table and Chinese mode at start\n"
            "  --paper-out --near-end --cover-open --drawer-open --offline --feed-button\n"
            "  --recoverable-error --unrecoverable-error --cutter-error\n"
@@ -97,6 +99,8 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
             o.pty = true;
         } else if (arg == "--dhcp") {
             o.initial.network.dhcp = true;
+        } else if (arg == "--apply-address") {
+            o.applyAddress = true;
         } else if (arg == "--chinese") {
             o.initial.chineseMode = true;
         } else if (arg.rfind("--", 0) == 0 && ConditionFlag(o.initial, arg.substr(2)) != nullptr) {

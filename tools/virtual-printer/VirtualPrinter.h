@@ -31,6 +31,10 @@ struct Options {
     int idleMilliseconds = 2000;  // quiet time after which a stream's job ends
     // Keep every stream's bytes and log lines in memory too (for tests: Captured, LogLines).
     bool keepInMemory = false;
+    // A SAVE with this printer's MAC also moves the interface that holds its address, and
+    // listeners bound to that address, to the new one. Only in a network namespace of its
+    // own.
+    bool applyAddress = false;
     PrinterState initial;
 };
 
@@ -82,6 +86,11 @@ class VirtualPrinter {
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
     void HandleDatagram();
+    void MoveToAddress(const std::array<uint8_t, 4> &oldIp);
+    std::string Reopen(const std::string &address);
+    // Listening on every address with no IP of its own given, the printer reports the
+    // address and mask of its first interface that is up.
+    void AdoptInterfaceIdentity();
     void HandleControl(int controlFd, int replyFd);
     void FlushIdle(bool all);
     void SendDueReplies();
@@ -110,6 +119,7 @@ class VirtualPrinter {
     bool controlOpen_ = true;
     bool quit_ = false;
     std::atomic<bool> stopRequested_{false};
+    bool transportsMoved_ = false;
 
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

@@ -24,10 +24,11 @@ TEST(CommandLineTest, DefaultsListenOnLoopbackWithThePrinterPorts) {
 
 TEST(CommandLineTest, IdentityAndConditionsComeFromOptions) {
     CommandLine line;
-    ASSERT_EQ(ParseCommandLine({"--bind", "127.20.9.1", "--print-port", "0", "--status-port", "off",
-                                "--mac", "02-00-00-00-20-09", "--mask", "255.255.0.0", "--dhcp",
-                                "--paper-out", "--silent-status", "--pty", "--out", "o"},
-                               line),
+    ASSERT_EQ(ParseCommandLine(
+                  {"--bind", "127.20.9.1", "--print-port", "0", "--status-port", "off", "--mac",
+                   "02-00-00-00-20-09", "--mask", "255.255.0.0", "--dhcp", "--paper-out",
+                   "--silent-status", "--pty", "--out", "o", "--apply-address"},
+                  line),
               "");
     const Options &o = line.options;
     EXPECT_EQ(o.bindAddress, "127.20.9.1");
@@ -41,6 +42,7 @@ TEST(CommandLineTest, IdentityAndConditionsComeFromOptions) {
     EXPECT_TRUE(o.initial.silentStatusPort);
     EXPECT_TRUE(o.pty);
     EXPECT_EQ(o.outFolder, "o");
+    EXPECT_TRUE(o.applyAddress);
 }
 
 struct BadCase {
