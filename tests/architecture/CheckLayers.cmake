@@ -17,7 +17,7 @@ set(layers
   "config:imaging,controls,link,platform"
   "net:controls,link,platform"
   "app:config,imaging,net,controls,link,platform"
-  "tools/virtual-printer:")
+  "tools/virtual-printer:platform")
 # A core/ folder may include only cores, the link and the platform.
 set(core_may_include "link;platform")
 
