@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSocketNotifier>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -44,6 +46,7 @@ CPingWindow::CPingWindow(QWidget *parent, uint32_t address)
     connect(stop_, &QPushButton::clicked, this, &CPingWindow::OnStop);
     stopLimit_.setSingleShot(true);
     connect(&stopLimit_, &QTimer::timeout, this, [this] {
+        StopWatching();
         process_.End(std::chrono::milliseconds(0));
         OnEnded();
     });
@@ -72,7 +75,8 @@ void CPingWindow::OnOutput() {
     const std::string text = process_.ReadOutput(ended);
     if (!text.empty()) {
         output_->moveCursor(QTextCursor::End);
-        output_->insertPlainText(QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+        const QString shown = decoder_(QByteArrayView(text.data(), qsizetype(text.size())));
+        output_->insertPlainText(shown);
         output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
     }
     if (ended) {
@@ -87,15 +91,26 @@ void CPingWindow::OnStop() {
 
 void CPingWindow::OnEnded() {
     stopLimit_.stop();
-    if (notifier_ != nullptr) {
-        delete notifier_;
-    }
+    StopWatching();
     stop_->setEnabled(false);
     output_->moveCursor(QTextCursor::End);
-    output_->appendPlainText(Text(u"ping 已结束。", u"ping has ended."));
+    if (!output_->document()->lastBlock().text().isEmpty()) {
+        output_->insertPlainText(QStringLiteral("\n"));
+    }
+    output_->insertPlainText(Text(u"ping 已结束。", u"ping has ended."));
+}
+
+// The notifier may be the one whose signal is being handled, so it goes later.
+void CPingWindow::StopWatching() {
+    if (notifier_ != nullptr) {
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
 }
 
 void CPingWindow::closeEvent(QCloseEvent *event) {
+    StopWatching();
     process_.End(std::chrono::seconds(1));
     KorvexDialog::closeEvent(event);
 }

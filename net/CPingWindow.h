@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cstdint>
@@ -33,12 +34,15 @@ class CPingWindow : public KorvexDialog {
     void OnOutput();
     void OnStop();
     void OnEnded();
+    void StopWatching();
 
     uint32_t address_;
     WatchedProcess process_;
     QPlainTextEdit *output_ = nullptr;
     QPushButton *stop_ = nullptr;
     QPointer<QSocketNotifier> notifier_;
+    // Keeps a character split between two reads whole.
+    QStringDecoder decoder_{QStringDecoder::System};
     // Kills a ping that has not ended this long after Stop.
     QTimer stopLimit_;
 };

@@ -18,7 +18,10 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -347,12 +350,19 @@ CPingWindow *OpenPingWindow() {
     return nullptr;
 }
 
-// The ping asked for is the printer's; the test pings a loopback address in its place.
+// The ping asked for is the printer's; a stand-in that behaves like ping (a line a
+// second until Ctrl+C, then its summary) runs in its place, so nothing is pinged.
 TEST_F(NetworkPanelTest, PingShowsTheContinuousPingOfThePrinterUntilStopped) {
+    const std::string standIn = link_.folder().file("ping");
+    std::ofstream(standIn) << "#!/bin/sh\n"
+                              "trap 'echo \"--- $1 ping statistics ---\"; exit 0' INT\n"
+                              "echo \"PING $1\"\n"
+                              "while :; do echo \"64 bytes from $1\"; sleep 1; done\n";
+    ASSERT_EQ(chmod(standIn.c_str(), 0700), 0);
     std::vector<LaunchRequest> asked;
     SetWatchHandler([&](const LaunchRequest &request) {
         asked.push_back(request);
-        return LaunchRequest{request.program, {"127.111.9.1"}};
+        return LaunchRequest{standIn, request.arguments};
     });
     Open();
     Click(1018);
@@ -364,16 +374,16 @@ TEST_F(NetworkPanelTest, PingShowsTheContinuousPingOfThePrinterUntilStopped) {
     ASSERT_NE(ping, nullptr);
     EXPECT_EQ(ping->windowTitle(), "Ping 192.168.123.100");
     auto *output = ping->findChild<QPlainTextEdit *>("output");
-    auto output_text = [&] { return output->toPlainText(); };
-    ASSERT_TRUE(WaitUntil([&] { return output_text().contains("bytes from 127.111.9.1"); }))
-        << output_text().toStdString();
+    auto shown = [&] { return output->toPlainText(); };
+    ASSERT_TRUE(WaitUntil([&] { return shown().contains("64 bytes from 192.168.123.100"); }));
     auto *stop = ping->findChild<QPushButton *>("stop");
     EXPECT_EQ(stop->text(), "Stop");
     stop->click();
     ASSERT_TRUE(WaitUntil([&] { return !ping->running(); }));
-    EXPECT_TRUE(output_text().contains("127.111.9.1 ping statistics"))
-        << output_text().toStdString();
-    EXPECT_TRUE(output_text().endsWith("ping has ended."));
+    EXPECT_TRUE(shown().startsWith("PING 192.168.123.100\n64 bytes from 192.168.123.100\n"))
+        << shown().toStdString();
+    EXPECT_TRUE(shown().endsWith("--- 192.168.123.100 ping statistics ---\nping has ended."))
+        << shown().toStdString();
     EXPECT_FALSE(stop->isEnabled());
     ping->close();
 }

@@ -151,4 +151,24 @@ TEST(WatchedProcessTest, TheHandlerPutsAnotherProgramInThePlaceOfTheOneAskedFor)
     EXPECT_EQ(asked[0].arguments, std::vector<std::string>{"192.168.123.100"});
 }
 
+// The system's ping, of a loopback address only, as the ping window runs it.
+TEST(WatchedProcessTest, ThePingOfLoopbackEndsWithItsSummaryWhenInterrupted) {
+    WatchedProcess process;
+    int error = 0;
+    if (!process.Start({"/usr/bin/ping", {"127.111.9.1"}}, error)) {
+        GTEST_SKIP() << "no /usr/bin/ping here (package iputils-ping)";
+    }
+    std::string text;
+    ASSERT_TRUE(ReadToEnd(process, text, [](const std::string &t) {
+        return t.find("bytes from 127.111.9.1") != std::string::npos;
+    }));
+    if (!process.running()) {
+        GTEST_SKIP() << "ping may not ping here: " << text;
+    }
+    process.Interrupt();
+    ASSERT_TRUE(ReadToEnd(process, text));
+    EXPECT_NE(text.find("--- 127.111.9.1 ping statistics ---"), std::string::npos) << text;
+    EXPECT_EQ(process.exitStatus(), 0);
+}
+
 }  // namespace
