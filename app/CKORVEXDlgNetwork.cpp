@@ -92,10 +92,7 @@ void CKORVEXDlg::RunPanelStep(std::function<void(const PanelOutput &)> step) {
     };
     PanelOutput out;
     out.box = [this, post](const std::u16string &text) {
-        post([this, shown = FromUtf16(text)] {
-            ShowStatus(shown);
-            MessageBox::show(this, shown);
-        });
+        post([this, shown = FromUtf16(text)] { MessageBox::show(this, shown); });
     };
     out.status = [this, post](const std::u16string &text) {
         post([this, shown = FromUtf16(text)] { ShowStatus(shown); });

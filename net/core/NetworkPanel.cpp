@@ -71,9 +71,17 @@ void SendThroughPrinterLink(const Block &block, const PanelOutput &out) {
     out.status(StatusText());
 }
 
-void Show(const std::function<void(const std::u16string &)> &where, std::u16string text) {
+// Where a message goes: the status line, an information box, or both.
+enum class Where { Status, Box, Both };
+
+void Show(const PanelOutput &out, Where where, const std::u16string &text) {
     SetStatusText(text);
-    where(text);
+    if (where != Where::Box) {
+        out.status(text);
+    }
+    if (where != Where::Status) {
+        out.box(text);
+    }
 }
 
 // Puts the temporary address in place; false, after saying why, when nothing may be sent.
@@ -88,14 +96,16 @@ bool SwitchAdapter(const AdapterPlan &plan, Timeout timeout, const PanelOutput &
         case AddressSwitchResult::AlreadyThere:
             return true;
         case AddressSwitchResult::NotPermitted:
-            Show(out.box, Fill(Pick(kSwitchNotPermittedZh, kSwitchNotPermittedEn), {program}));
+            Show(out, Where::Both,
+                 Fill(Pick(kSwitchNotPermittedZh, kSwitchNotPermittedEn), {program}));
             return false;
         case AddressSwitchResult::HelperMissing:
-            Show(out.box, Fill(Pick(kSwitchMissingZh, kSwitchMissingEn), {program}));
+            Show(out, Where::Both, Fill(Pick(kSwitchMissingZh, kSwitchMissingEn), {program}));
             return false;
         default:
-            Show(out.box, Fill(Pick(kSwitchFailedZh, kSwitchFailedEn),
-                               {Utf16(plan.interfaceName), Dotted(plan.temporaryAddress)}));
+            Show(out, Where::Both,
+                 Fill(Pick(kSwitchFailedZh, kSwitchFailedEn),
+                      {Utf16(plan.interfaceName), Dotted(plan.temporaryAddress)}));
             return false;
     }
 }
@@ -194,8 +204,9 @@ void RunConnectionTest(uint32_t printerIp, const PanelOutput &out) {
             link.monitorIp = printerIp;
         }
     }
-    Show(out.box, connected ? Pick(kConnectTestOkZh, kConnectTestOkPt)
-                            : Pick(kConnectTestFailedZh, kConnectTestFailedPt));
+    Show(out, Where::Both,
+         connected ? Pick(kConnectTestOkZh, kConnectTestOkPt)
+                   : Pick(kConnectTestFailedZh, kConnectTestFailedPt));
 }
 
 void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const PanelOutput &out) {
@@ -206,7 +217,7 @@ void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
     }
     const AdapterPlan plan = PlanAdapterSwitch(ListIpv4Interfaces(), localIp, printerIp, newIp);
     if (plan.kind == AdapterPlan::Kind::NoAdapter) {
-        Show(out.box, Pick(kLocalIpUnreadZh, kLocalIpUnreadEn));
+        Show(out, Where::Both, Pick(kLocalIpUnreadZh, kLocalIpUnreadEn));
         return;
     }
     const bool switched = plan.kind == AdapterPlan::Kind::Switch;
@@ -226,7 +237,9 @@ void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
     std::u16string outcome;
     int socket = kInvalidHandle;
     if (ConnectWithTimeout(socket, printerIp, ports.monitorPort, ports.timeout) != 1) {
+        // This one goes to a box alone; the status line keeps what it showed.
         outcome = Pick(kSetIpConnectFailedZh, kSetIpConnectFailedEn);
+        Show(out, Where::Box, outcome);
     } else {
         sent = Send(socket, SetIpCommand(newIp));
         CloseLinkSocket(socket);
@@ -235,8 +248,8 @@ void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
         }
         outcome =
             sent ? Pick(kSetIpDoneZh, kSetIpDoneEn) : Pick(kSetIpSendFailedZh, kSetIpSendFailedEn);
+        Show(out, Where::Both, outcome);
     }
-    Show(out.box, outcome);
 
     // The printer is looked for at its new address while the temporary address still
     // reaches its subnet.
@@ -259,7 +272,7 @@ void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
         after += after.empty() ? removal : u" " + removal;
     }
     if (!after.empty()) {
-        Show(out.status, outcome + u" " + after);
+        Show(out, Where::Status, outcome + u" " + after);
     }
 }
 
@@ -271,13 +284,13 @@ void RunSetId(uint32_t printerIp, uint32_t id, const PanelOutput &out) {
     }
     int socket = kInvalidHandle;
     if (ConnectWithTimeout(socket, printerIp, ports.monitorPort, ports.timeout) != 1) {
-        Show(out.status, Pick(kNetConnectFailedZh, kNetConnectFailedEn));
+        Show(out, Where::Status, Pick(kNetConnectFailedZh, kNetConnectFailedEn));
         return;
     }
     SetStatusText(Pick(kNetConnectedZh, kNetConnectedEn));
     const bool sent = Send(socket, SetIdCommand(id));
     CloseLinkSocket(socket);
-    Show(out.status,
+    Show(out, Where::Status,
          sent ? Pick(kNetSentZh, kNetSentEn) : Pick(kNetSendFailedZh, kNetSendFailedEn));
 }
 

@@ -43,7 +43,7 @@ uint32_t TemporaryAddressFor(uint32_t printerIp, uint32_t newIp);
 uint32_t TemporaryAddressLifetime(Timeout timeout);
 
 struct PanelOutput {
-    // The text goes into an information box and the status line.
+    // The text goes into an information box.
     std::function<void(const std::u16string &text)> box;
     // The text goes into the status line only.
     std::function<void(const std::u16string &text)> status;

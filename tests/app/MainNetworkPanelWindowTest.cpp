@@ -204,13 +204,15 @@ struct FailureCase {
     bool chinese;
     int button;
     const char *address;
-    const char *status;
-    bool inBox;
+    const char *status;  // the status line afterwards
+    const char *box;     // nullptr: none
 };
 
 void PrintTo(const FailureCase &test, std::ostream *os) {
     *os << test.name;
 }
+
+constexpr char kStartStatus[] = "Status Bar: Real-time display of print status!";
 
 class PanelFailures : public NetworkPanelTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -224,20 +226,21 @@ TEST_P(PanelFailures, SayWhatWentWrongAndSendNothing) {
     RunStep(test.button);
     EXPECT_EQ(StatusLine(), QString::fromUtf8(test.status));
     EXPECT_EQ(MessageBox::takeShownTexts(),
-              test.inBox ? QStringList{QString::fromUtf8(test.status)} : QStringList{});
+              test.box ? QStringList{QString::fromUtf8(test.box)} : QStringList{});
     EXPECT_EQ(Field(1011), QString::fromUtf8(test.address));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, PanelFailures,
-    ::testing::Values(FailureCase{"SetNewIp", false, 1016, "127.111.5.1", "Connection fails!",
-                                  true},
-                      FailureCase{"SetNewIpChinese", true, 1016, "127.111.5.2", "连接失败!", true},
-                      FailureCase{"SetId", false, 1017, "127.111.5.3", kNetConnectFailed, false},
-                      FailureCase{"SetIdChinese", true, 1017, "127.111.5.4",
-                                  "NET:连接失败!,如果确认当前打印机IP正确、网线接口等连接完好,"
-                                  "且重启打印机后仍然连接失败，可尝试加大超时!",
-                                  false}),
+    ::testing::Values(
+        // A failed connection of Set New IP is told in a box alone.
+        FailureCase{"SetNewIp", false, 1016, "127.111.5.1", kStartStatus, "Connection fails!"},
+        FailureCase{"SetNewIpChinese", true, 1016, "127.111.5.2", kStartStatus, "连接失败!"},
+        FailureCase{"SetId", false, 1017, "127.111.5.3", kNetConnectFailed, nullptr},
+        FailureCase{"SetIdChinese", true, 1017, "127.111.5.4",
+                    "NET:连接失败!,如果确认当前打印机IP正确、网线接口等连接完好,"
+                    "且重启打印机后仍然连接失败，可尝试加大超时!",
+                    nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // 192.168.123.100 lies in no subnet of a namespace with loopback alone, and no interface

@@ -36,8 +36,9 @@ struct SwitchCase {
     bool newAddressAnswers;  // on port 9100
     Right right;
     bool switches;  // the temporary address is there during the first wait
+    bool sends;
     std::vector<std::u16string> boxes;
-    std::u16string finalStatus;
+    std::u16string finalStatus;  // the status line at the end
 };
 
 void PrintTo(const SwitchCase &test, std::ostream *os) {
@@ -157,7 +158,7 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
     if (finalStatus != test.finalStatus) {
         return "status line: " + Narrow(finalStatus);
     }
-    const bool sent = !test.finalStatus.empty();
+    const bool sent = test.sends;
     const std::vector<uint8_t> expected = {0x1F, 0x1B, 0x1F, 0x22, 0xC0, 0xA8, 0x7B, 0x32};
     if (sent && !(*printer)->WaitForReceived(vprinter::kConfigStream, expected.size(), 20s)) {
         return "the printer did not receive the command";
@@ -188,6 +189,15 @@ TEST_P(AdapterSwitch, ReachesThePrinterAndLeavesTheComputerAsItWas) {
 
 const std::u16string kHelper = u"" KORVEX_ADDRESS_SWITCH_EXE;
 
+const std::u16string kNoRight =
+    u"No right to change the network adapter's addresses (CAP_NET_ADMIN is needed); nothing "
+    u"was sent and the adapter was not changed. Grant it once to the address switch program: "
+    u"sudo setcap cap_net_admin+ep " +
+    kHelper;
+const std::u16string kNoHelper =
+    u"The address switch program /nonexistent/korvex-address-switch cannot be started; nothing "
+    u"was sent and the adapter was not changed.";
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, AdapterSwitch,
     ::testing::Values(
@@ -198,8 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    Right::Granted,
                    true,
+                   true,
                    {kDone},
                    kDone + u" The printer answers at its new address 192.168.123.50."},
+        // A failed connection is told in a box alone.
         SwitchCase{"PrinterRefuses",
                    "10.0.0.5/24",
                    0x0A000005,
@@ -207,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Right::Granted,
                    true,
+                   false,
                    {u"Connection fails!"},
                    u""},
         SwitchCase{"SameSubnet",
@@ -216,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Right::Granted,
                    false,
+                   true,
                    {kDone},
                    kDone + u" The printer does not answer at its new address 192.168.123.50 "
                            u"(port 9100)."},
@@ -226,11 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    Right::Dropped,
                    false,
-                   {u"No right to change the network adapter's addresses (CAP_NET_ADMIN is "
-                    u"needed); nothing was sent and the adapter was not changed. Grant it once to "
-                    u"the address switch program: sudo setcap cap_net_admin+ep " +
-                    kHelper},
-                   u""},
+                   false,
+                   {kNoRight},
+                   kNoRight},
         SwitchCase{"WithoutTheHelper",
                    "10.0.0.5/24",
                    0x0A000005,
@@ -238,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    Right::NoHelper,
                    false,
-                   {u"The address switch program /nonexistent/korvex-address-switch cannot be "
-                    u"started; nothing was sent and the adapter was not changed."},
-                   u""}),
+                   false,
+                   {kNoHelper},
+                   kNoHelper}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
