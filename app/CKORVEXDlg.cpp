@@ -3,6 +3,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/core/MainCommands.h"
+#include "app/core/MainKeys.h"
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
@@ -13,6 +14,7 @@
 #include "link/ProgramState.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
+#include "net/IpAddressField.h"
 #include "platform/Clock.h"
 #include "platform/UsbPrinters.h"
 
@@ -63,10 +65,6 @@ void SelectByPrefix(QComboBox *list, const QString &text) {
     }
     list->setCurrentIndex(-1);
 }
-
-QString DottedText(uint32_t address) {
-    return QString::fromStdU16String(FormatDottedAddress(address));
-}
 }  // namespace
 
 void CKORVEXDlg::RegisterOpener(int commandId, Opener opener) {
@@ -108,6 +106,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
                        }});
 
     BuildControls();
+    BuildFullView();
     BuildMenus();
     ConnectHandlers();
     ConnectOpeners();
@@ -116,6 +115,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
 }
 
 CKORVEXDlg::~CKORVEXDlg() {
+    EndPanelStep();
     RegisterMainStatusLine(nullptr);
     autoSender_.reset();
     SetWaitCursorHook({});
@@ -135,6 +135,7 @@ void CKORVEXDlg::OnInitDialog() {
     flowList_->setCurrentIndex(2);
     OnFlowChanged();
 
+    InitNetworkPanel();
     const MainSettings settings = LoadMainSettings();
     state_.panelIps[1] = settings.printerIp;
     state_.comName = QString::fromStdU16String(settings.comName);
@@ -191,6 +192,8 @@ void CKORVEXDlg::OnInitDialog() {
 
     clockTimer_.start(kClockPeriodMs);
     state_.tab = 0;
+
+    ApplyFullView(ReadKey(keys::kFullView) != 0);
 }
 
 void CKORVEXDlg::ReadControls() {
@@ -206,9 +209,8 @@ void CKORVEXDlg::ReadControls() {
         state_.lptName = parallelList_->currentText();
     }
     for (size_t field = 0; field < ipFields_.size(); ++field) {
-        const QString text = ipFields_[field]->text();
         if (ipFields_[field]->hasAcceptableInput()) {
-            state_.panelIps[field] = ParseDottedAddress(text.toStdU16String());
+            state_.panelIps[field] = ipFields_[field]->address();
         }
     }
     {
@@ -249,9 +251,7 @@ void CKORVEXDlg::WriteControls() {
     hexBox_->setChecked(state_.hex);
     SelectByPrefix(serialList_, state_.comName);
     SelectByPrefix(parallelList_, state_.lptName);
-    for (size_t field = 0; field < ipFields_.size(); ++field) {
-        ipFields_[field]->setText(DottedText(state_.panelIps[field]));
-    }
+    WriteIpFields();
     repeatEdit_->setText(QString::number(state_.repeatCount));
     autoSendBox_->setChecked(state_.autoSend);
     periodEdit_->setText(QString::number(state_.autoPeriod));
@@ -323,6 +323,10 @@ void CKORVEXDlg::RunClosingSequence() {
     // The worker must not outlive the window it reports to.
     autoSender_->SetRunning(false);
     autoSender_->WaitForWorker();
+    EndPanelStep();
+    delete panelEvents_;
+    panelEvents_ = nullptr;
+    SetPanelBusy(false);
     closeTimer_.stop();
     clockTimer_.stop();
 

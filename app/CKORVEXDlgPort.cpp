@@ -114,7 +114,7 @@ void CKORVEXDlg::ApplyPortEnables() {
     flowList_->setEnabled(kind == PortKind::COM);
     if (kind == PortKind::NET) {
         for (int id = 1014; id <= 1018; ++id) {
-            Find<QAbstractButton>(id)->setEnabled(true);
+            EnablePanelButton(id);
         }
     }
 }
