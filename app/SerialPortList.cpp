@@ -1,0 +1,85 @@
+#include "app/SerialPortList.h"
+
+#include "link/PortNames.h"
+#include "platform/SerialPortWatcher.h"
+
+#include <QAbstractItemView>
+#include <QPalette>
+#include <QSocketNotifier>
+
+SerialPortList::SerialPortList(QWidget *parent) : QComboBox(parent) {}
+
+SerialPortList::~SerialPortList() {
+    delete notifier_;
+}
+
+void SerialPortList::refresh() {
+    const QString chosen = currentName();
+    const std::vector<SerialPortEntry> entries = ListSerialPorts();
+    const QSignalBlocker quiet(this);
+    clear();
+    const QColor absent = palette().color(QPalette::Disabled, QPalette::Text);
+    for (const SerialPortEntry &entry : entries) {
+        const QString text = QString::fromStdU16String(SerialPortEntryText(entry));
+        addItem(text);
+        const int index = count() - 1;
+        setItemData(index, QString::fromStdU16String(entry.name), kNameRole);
+        setItemData(index, entry.present, kPresentRole);
+        setItemData(index, text, Qt::ToolTipRole);
+        // An absent device stays selectable; it is only shown paler.
+        if (!entry.present) {
+            setItemData(index, absent, Qt::ForegroundRole);
+        }
+    }
+    // The entries are wider than the box; the list that drops down shows them whole.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0));
+    if (!chosen.isEmpty()) {
+        selectName(chosen);
+    }
+    const std::vector<std::string> folders = MappedDeviceFolders(entries);
+    if (!watcher_ || watcher_->folders() != folders) {
+        watch(folders);
+    }
+}
+
+QString SerialPortList::currentName() const {
+    return currentIndex() >= 0 ? currentData(kNameRole).toString() : QString();
+}
+
+void SerialPortList::selectName(const QString &name) {
+    const QSignalBlocker quiet(this);
+    for (int index = 0; index < count(); ++index) {
+        if (itemData(index, kNameRole).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            setCurrentIndex(index);
+            return;
+        }
+    }
+    for (int index = 0; index < count(); ++index) {
+        if (itemData(index, kNameRole).toString().startsWith(name, Qt::CaseInsensitive)) {
+            setCurrentIndex(index);
+            return;
+        }
+    }
+    setCurrentIndex(-1);
+}
+
+void SerialPortList::showPopup() {
+    refresh();
+    QComboBox::showPopup();
+}
+
+void SerialPortList::watch(const std::vector<std::string> &folders) {
+    delete notifier_;
+    watcher_ = std::make_unique<SerialPortWatcher>(folders);
+    if (watcher_->fd() < 0) {
+        return;
+    }
+    notifier_ = new QSocketNotifier(watcher_->fd(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SerialPortList::onDeviceNotice);
+}
+
+void SerialPortList::onDeviceNotice() {
+    if (watcher_ && watcher_->readChanges()) {
+        refresh();
+    }
+}
