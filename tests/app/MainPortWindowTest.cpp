@@ -238,6 +238,29 @@ TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
     EXPECT_EQ(UsbHandle(), kInvalidHandle);
 }
 
+// A printer arrives while [Ports] pins another that is not there: the arrival text says
+// which device could not be opened, and why.
+TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
+    const std::string pinned = usb_.folder() + "/lp1";
+    WriteSettings("Ports", "USB", pinned);
+    Open();
+    usb_.add("lp0");
+    const QString expected = QString::fromStdString(
+        "Failed to open USB printer and re-plug the USB or power! (" + pinned +
+        ": no such device — plug it in and switch it on, or map the port to its device in "
+        "section [Ports] of Printer.ini)");
+    ASSERT_TRUE(WaitUntil([&] { return StatusLine() == expected; })) << StatusLine().toStdString();
+    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    usb_.add("lp1");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine() == "Detection to a USB printer, open the success!"; }));
+    Click(1002);
+    SetContent("pin");
+    Click(1031);
+    ASSERT_TRUE(WaitUntil([&] { return usb_.contents("lp1") == "pin"; }));
+    EXPECT_EQ(usb_.contents("lp0"), "");
+}
+
 TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {
     usb_.addInactive("lp1");
     Open();
