@@ -7,7 +7,10 @@
 #include <QPalette>
 #include <QSocketNotifier>
 
-SerialPortList::SerialPortList(QWidget *parent) : QComboBox(parent) {}
+SerialPortList::SerialPortList(QWidget *parent) : QComboBox(parent) {
+    // The box is narrower than its entries; the whole entry shows when the mouse rests.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+}
 
 SerialPortList::~SerialPortList() {
     delete notifier_;
@@ -33,9 +36,9 @@ void SerialPortList::refresh() {
     }
     // The entries are wider than the box; the list that drops down shows them whole.
     view()->setMinimumWidth(view()->sizeHintForColumn(0));
-    if (!chosen.isEmpty()) {
-        selectName(chosen);
-    }
+    // Nothing chosen stays so: a name the list does not hold (a device path) is kept.
+    setCurrentIndex(chosen.isEmpty() ? -1 : IndexOf(chosen));
+    setToolTip(currentText());
     const std::vector<std::string> folders = MappedDeviceFolders(entries);
     if (!watcher_ || watcher_->folders() != folders) {
         watch(folders);
@@ -48,19 +51,22 @@ QString SerialPortList::currentName() const {
 
 void SerialPortList::selectName(const QString &name) {
     const QSignalBlocker quiet(this);
+    setCurrentIndex(IndexOf(name));
+    setToolTip(currentText());
+}
+
+int SerialPortList::IndexOf(const QString &name) const {
     for (int index = 0; index < count(); ++index) {
         if (itemData(index, kNameRole).toString().compare(name, Qt::CaseInsensitive) == 0) {
-            setCurrentIndex(index);
-            return;
+            return index;
         }
     }
     for (int index = 0; index < count(); ++index) {
         if (itemData(index, kNameRole).toString().startsWith(name, Qt::CaseInsensitive)) {
-            setCurrentIndex(index);
-            return;
+            return index;
         }
     }
-    setCurrentIndex(-1);
+    return -1;
 }
 
 void SerialPortList::showPopup() {

@@ -32,6 +32,7 @@ class SerialPortList : public QComboBox {
     void showPopup() override;
 
   private:
+    int IndexOf(const QString &name) const;
     void watch(const std::vector<std::string> &folders);
     void onDeviceNotice();
 

@@ -165,6 +165,27 @@ TEST_F(PortSelectionTest, SerialListShowsMappedDevicesAndFollowsThemComingAndGoi
     EXPECT_EQ(Link().comName, u"COM40");
 }
 
+// A loaded name the list does not hold (a device path) chooses no entry, and the list
+// filling itself anew does not choose one for it.
+TEST_F(PortSelectionTest, UnlistedNameStaysUnchosenWhenTheListFillsAnew) {
+    const std::string standIn = link_.folder().file("ttyStandIn");
+    WriteSettings("Ports", "COM40", standIn);
+    WriteSettings("Port Name", "Com Name", "/dev/ttyUSB0");
+    Open();
+    auto *list = Find<SerialPortList>(1008);
+    EXPECT_EQ(list->currentIndex(), -1);
+    std::ofstream(standIn) << "";
+    ASSERT_TRUE(WaitUntil([&] {
+        return list
+            ->itemData(list->findData("COM40", SerialPortList::kNameRole),
+                       SerialPortList::kPresentRole)
+            .toBool();
+    }));
+    EXPECT_EQ(list->currentIndex(), -1);
+    CloseWindow();
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Port Name", u"Com Name", u""), u"/dev/ttyUSB0");
+}
+
 TEST_F(PortSelectionTest, ComRadioTakesTheListedNameAndEnablesTheSerialLists) {
     Open();
     Click(1001);
