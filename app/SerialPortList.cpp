@@ -39,9 +39,9 @@ void SerialPortList::refresh() {
     // Nothing chosen stays so: a name the list does not hold (a device path) is kept.
     setCurrentIndex(chosen.isEmpty() ? -1 : IndexOf(chosen));
     setToolTip(currentText());
-    const std::vector<std::string> folders = MappedDeviceFolders(entries);
-    if (!watcher_ || watcher_->folders() != folders) {
-        watch(folders);
+    const std::vector<std::string> devices = DevicesOutsideDev(entries);
+    if (!watcher_ || watcher_->files() != devices) {
+        watch(devices);
     }
 }
 
@@ -74,9 +74,9 @@ void SerialPortList::showPopup() {
     QComboBox::showPopup();
 }
 
-void SerialPortList::watch(const std::vector<std::string> &folders) {
+void SerialPortList::watch(const std::vector<std::string> &devices) {
     delete notifier_;
-    watcher_ = std::make_unique<SerialPortWatcher>(folders);
+    watcher_ = std::make_unique<SerialPortWatcher>(devices);
     if (watcher_->fd() < 0) {
         return;
     }

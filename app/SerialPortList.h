@@ -33,7 +33,7 @@ class SerialPortList : public QComboBox {
 
   private:
     int IndexOf(const QString &name) const;
-    void watch(const std::vector<std::string> &folders);
+    void watch(const std::vector<std::string> &devices);
     void onDeviceNotice();
 
     std::unique_ptr<SerialPortWatcher> watcher_;

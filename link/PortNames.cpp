@@ -69,17 +69,15 @@ std::u16string SerialPortEntryText(const SerialPortEntry &entry) {
     return text;
 }
 
-std::vector<std::string> MappedDeviceFolders(const std::vector<SerialPortEntry> &entries) {
-    std::vector<std::string> folders;
+std::vector<std::string> DevicesOutsideDev(const std::vector<SerialPortEntry> &entries) {
+    std::vector<std::string> devices;
     for (const SerialPortEntry &entry : entries) {
-        const size_t slash = entry.device.rfind('/');
-        if (slash == std::string::npos || entry.device.rfind("/dev/", 0) == 0) {
+        if (entry.device.empty() || entry.device.rfind("/dev/", 0) == 0) {
             continue;
         }
-        const std::string folder = slash == 0 ? "/" : entry.device.substr(0, slash);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-            folders.push_back(folder);
+        if (std::find(devices.begin(), devices.end(), entry.device) == devices.end()) {
+            devices.push_back(entry.device);
         }
     }
-    return folders;
+    return devices;
 }

@@ -24,6 +24,6 @@ std::vector<SerialPortEntry> ListSerialPorts();
 // system knows nothing of the device, and the bare name when it has no device.
 std::u16string SerialPortEntryText(const SerialPortEntry &entry);
 
-// The folders of the devices that [Ports] maps serial names to outside /dev, where no
-// udev notice tells of a device coming or going.
-std::vector<std::string> MappedDeviceFolders(const std::vector<SerialPortEntry> &entries);
+// The devices that [Ports] maps serial names to outside /dev, of whose coming and going
+// no udev notice tells; each once.
+std::vector<std::string> DevicesOutsideDev(const std::vector<SerialPortEntry> &entries);

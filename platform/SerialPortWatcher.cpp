@@ -16,27 +16,34 @@ bool Add(int epoll, int fd) {
 
 }  // namespace
 
-SerialPortWatcher::SerialPortWatcher(const std::vector<std::string> &folders) : folders_(folders) {
+SerialPortWatcher::SerialPortWatcher(const std::vector<std::string> &files) : files_(files) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) {
         return;
     }
     bool watching = false;
-    if (!folders_.empty()) {
+    if (!files_.empty()) {
         inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        bool watched = false;
-        for (const std::string &folder : folders_) {
-            watched = inotify_add_watch(
-                          inotify_, folder.c_str(),
-                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB) >= 0 ||
-                      watched;
+    }
+    for (const std::string &file : files_) {
+        const size_t slash = file.rfind('/');
+        if (inotify_ < 0 || slash == std::string::npos) {
+            continue;
         }
-        if (inotify_ >= 0 && watched && Add(epoll_, inotify_)) {
-            watching = true;
-        } else if (inotify_ >= 0) {
-            close(inotify_);
-            inotify_ = -1;
+        // A file cannot be watched before it exists: its folder is.
+        const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+        const int watch =
+            inotify_add_watch(inotify_, folder.c_str(),
+                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB);
+        if (watch >= 0) {
+            names_[watch].insert(file.substr(slash + 1));
         }
+    }
+    if (!names_.empty() && Add(epoll_, inotify_)) {
+        watching = true;
+    } else if (inotify_ >= 0) {
+        close(inotify_);
+        inotify_ = -1;
     }
     udev_ = udev_new();
     if (udev_ != nullptr) {
@@ -72,8 +79,16 @@ bool SerialPortWatcher::readChanges() {
     bool changed = false;
     if (inotify_ >= 0) {
         alignas(inotify_event) char buffer[4096];
-        while (read(inotify_, buffer, sizeof buffer) > 0) {
-            changed = true;
+        for (ssize_t got; (got = read(inotify_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0) {
+                    const auto names = names_.find(event->wd);
+                    changed =
+                        changed || (names != names_.end() && names->second.count(event->name) > 0);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
         }
     }
     if (monitor_ != nullptr) {

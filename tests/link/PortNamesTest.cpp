@@ -89,7 +89,8 @@ TEST_F(ResolvePortNameTest, SerialListShowsMappedDevicesPresentOnesFirst) {
     EXPECT_TRUE(inOrder(entries.begin(), firstAbsent));
     EXPECT_TRUE(inOrder(firstAbsent, entries.end()));
     EXPECT_EQ(entries.back().name, u"COM255");
-    EXPECT_EQ(MappedDeviceFolders(entries), std::vector<std::string>{folder_.path()});
+    EXPECT_EQ(DevicesOutsideDev(entries),
+              (std::vector<std::string>{standIn, folder_.file("unplugged")}));
 }
 
 struct EntryTextCase {
