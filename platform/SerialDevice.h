@@ -20,8 +20,8 @@ struct SerialLine {
 bool SerialFramingFlags(const SerialLine &line, uint32_t &flags);
 
 // The modem lines an opening sets. DTR is raised and RTS dropped whether hardware flow is
-// on or not: the flow only makes the port wait for CTS before it sends. A line that
-// cannot take its framing keeps its modem lines as they were.
+// on or not: the flow only makes the port wait for CTS before it sends. For a framing the
+// line cannot take it names none, as such an opening fails before it touches the port.
 struct OpeningModemLines {
     bool raiseDtr = false;
     bool dropRts = false;
