@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and runs every test.
-#   build/asan  whole program, AddressSanitizer + UndefinedBehaviorSanitizer
-#   build/tsan  Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
-#   build/fuzz  Qt-free core with clang, libFuzzer targets replayed over their corpora
+# Installs what is missing, builds with sanitizers and runs every test, then checks the
+# Debian package.
+#   build/asan     whole program, AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/tsan     Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
+#   build/fuzz     Qt-free core with clang, libFuzzer targets replayed over their corpora
+#   build/package  release build of the package, installed into a scratch root and run
+#                  (scripts/package-check.sh)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh packages.txt packages-test.txt
 
 jobs=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -30,4 +33,5 @@ configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
 CC=clang CXX=clang++ configure_and_test build/fuzz -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
+./scripts/package-check.sh
 echo "test.sh: every build and test passed"

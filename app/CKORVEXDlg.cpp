@@ -2,6 +2,7 @@
 #include "app/CKORVEXDlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/SerialPortList.h"
 #include "app/core/MainCommands.h"
 #include "app/core/MainKeys.h"
 #include "app/core/MainTexts.h"
@@ -134,6 +135,7 @@ void CKORVEXDlg::OnInitDialog() {
     }
     flowList_->setCurrentIndex(2);
     OnFlowChanged();
+    serialList_->refresh();
 
     InitNetworkPanel();
     const MainSettings settings = LoadMainSettings();
@@ -203,7 +205,7 @@ void CKORVEXDlg::ReadControls() {
     state_.hex = hexBox_->isChecked();
     // A name the list does not hold keeps the one loaded, so it is not lost at exit.
     if (serialList_->currentIndex() >= 0) {
-        state_.comName = serialList_->currentText();
+        state_.comName = serialList_->currentName();
     }
     if (parallelList_->currentIndex() >= 0) {
         state_.lptName = parallelList_->currentText();
@@ -249,7 +251,7 @@ void CKORVEXDlg::WriteControls() {
         content_->SetCrLfText(state_.content);
     }
     hexBox_->setChecked(state_.hex);
-    SelectByPrefix(serialList_, state_.comName);
+    serialList_->selectName(state_.comName);
     SelectByPrefix(parallelList_, state_.lptName);
     WriteIpFields();
     repeatEdit_->setText(QString::number(state_.repeatCount));

@@ -29,6 +29,7 @@ class QMenuBar;
 class QSocketNotifier;
 class QTabBar;
 class QVBoxLayout;
+class SerialPortList;
 class UpDownControl;
 class UsbPrinterWatcher;
 
@@ -185,7 +186,7 @@ class CKORVEXDlg : public QDialog {
     QButtonGroup *portGroup_ = nullptr;
     QButtonGroup *modelGroup_ = nullptr;
     QComboBox *parallelList_ = nullptr;
-    QComboBox *serialList_ = nullptr;
+    SerialPortList *serialList_ = nullptr;
     QComboBox *speedList_ = nullptr;
     QComboBox *flowList_ = nullptr;
     CDropEdit *content_ = nullptr;

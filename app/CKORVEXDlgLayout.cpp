@@ -2,6 +2,7 @@
 #include "app/CKORVEXDlg.h"
 
 #include "app/DialogUnits.h"
+#include "app/SerialPortList.h"
 #include "app/UpDownControl.h"
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
@@ -108,10 +109,7 @@ void CKORVEXDlg::BuildControls() {
         radio(1029, QStringLiteral("QUVRA QX-418+"), QRect(14, 94, 90, 12), false), 3);
 
     group(1111, Layout(1111), QRect(7, 120, 110, 90));
-    serialList_ = Place(new QComboBox(p), 1008, units, QRect(14, 136, 96, 14));
-    for (int number = 1; number <= 255; ++number) {
-        serialList_->addItem(QStringLiteral("COM%1").arg(number));
-    }
+    serialList_ = Place(new SerialPortList(p), 1008, units, QRect(14, 136, 96, 14));
     speedList_ = Place(new QComboBox(p), 1009, units, QRect(14, 160, 96, 14));
     for (uint32_t rate : kBaudRates) {
         speedList_->addItem(QString::number(rate));

@@ -1,6 +1,7 @@
 // Which control or command runs which handler.
 #include "app/CKORVEXDlg.h"
 
+#include "app/SerialPortList.h"
 #include "app/UpDownControl.h"
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"

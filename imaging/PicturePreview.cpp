@@ -4,9 +4,9 @@
 #include "controls/MessageBox.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
+#include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -54,7 +54,15 @@ std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initial
 }
 
 QString PictureSampleFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Logo_Sample");
+    return QString::fromStdString(ProgramDataPath("Logo_Sample"));
+}
+
+QString DefaultPicturePath() {
+    static const char kDefaultPicture[] = "myTitle/bitmap11.bmp";
+    if (QFileInfo::exists(QString::fromLatin1(kDefaultPicture))) {
+        return QString::fromLatin1(kDefaultPicture);
+    }
+    return QString::fromStdString(ProgramDataPath(kDefaultPicture));
 }
 
 PicturePreviewBox::PicturePreviewBox(QWidget *parent) : QFrame(parent) {

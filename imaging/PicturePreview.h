@@ -20,8 +20,13 @@ DecodedPicture DecodePicture(const QString &path);
 // initial folder the dialog's own default applies.
 std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder = QString());
 
-// "Logo_Sample" in the folder that holds the executable.
+// "Logo_Sample" among the program's files: beside the executable, or where an installed
+// copy keeps its pictures (link/ProgramFiles.h).
 QString PictureSampleFolder();
+
+// The logo windows' default picture "myTitle/bitmap11.bmp": in the working folder when
+// it is there, else the one among the program's files.
+QString DefaultPicturePath();
 
 // The preview box (static 1106): shows the loaded picture 1 : 1 from its top-left corner,
 // in the picture's own colours.

@@ -1,13 +1,16 @@
 #include "link/Link.h"
 
+#include "link/OpeningFailure.h"
 #include "link/PortNames.h"
 #include "link/StatusText.h"
+#include "link/UsbPrinterChoice.h"
 #include "platform/DeviceFiles.h"
 #include "platform/Neighbours.h"
 #include "platform/SerialDevice.h"
 #include "platform/Sockets.h"
 #include "platform/UsbPrinters.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -61,8 +64,10 @@ bool OpenPrinterPort() {
             if (link.parallelHandle != kInvalidHandle) {
                 return true;
             }
-            SetStatusText(link.lptName + Pick(u"无效,请重新选择并口!",
-                                              u" is invalid,Please re-select the parallel port!"));
+            SetStatusText(
+                link.lptName +
+                Pick(u"无效,请重新选择并口!", u" is invalid,Please re-select the parallel port!") +
+                LastOpeningFailureText());
             return false;
         case PortKind::COM:
             if (link.serialHandle != kInvalidHandle) {
@@ -72,8 +77,10 @@ bool OpenPrinterPort() {
             if (link.serialHandle != kInvalidHandle) {
                 return true;
             }
-            SetStatusText(link.comName + Pick(u"无效,请重新选择COM口!",
-                                              u" is invalid,Please re-select the serial port!"));
+            SetStatusText(
+                link.comName +
+                Pick(u"无效,请重新选择COM口!", u" is invalid,Please re-select the serial port!") +
+                LastOpeningFailureText());
             return false;
         case PortKind::USB:
             if (link.usbHandle != kInvalidHandle) {
@@ -84,7 +91,8 @@ bool OpenPrinterPort() {
                 return true;
             }
             SetStatusText(Pick(u"USB：打开失败!请重新插拔USB或上电!",
-                               u"USB：Failed to open and re-plug the USB or power-on!"));
+                               u"USB：Failed to open and re-plug the USB or power-on!") +
+                          LastOpeningFailureText());
             return false;
         case PortKind::NET:
             // A network link is never reused: every opening connects afresh.
@@ -127,6 +135,7 @@ int CloseLinkSocket(int &socket) {
 
 int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowControl) {
     std::lock_guard lock(LinkMutex());
+    ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
         return kInvalidHandle;
@@ -138,23 +147,38 @@ int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowContr
     line.parity = static_cast<uint8_t>(link.parity);
     line.stopBits = static_cast<uint8_t>(link.stopBits);
     line.hardwareFlow = flowControl;
+    uint32_t framing = 0;
+    if (!SerialFramingFlags(line, framing)) {
+        RecordFramingFailure(path, line.dataBits);
+        return kInvalidHandle;
+    }
     int fd = OpenSerialDevice(path, line);
-    return fd < 0 ? kInvalidHandle : fd;
+    if (fd < 0) {
+        RecordSystemOpeningFailure(path, errno, true);
+        return kInvalidHandle;
+    }
+    return fd;
 }
 
 int OpenParallelPort(const std::u16string &name) {
     std::lock_guard lock(LinkMutex());
+    ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
         return kInvalidHandle;
     }
     int fd = OpenWriteOnlyDevice(path);
-    return fd < 0 ? kInvalidHandle : fd;
+    if (fd < 0) {
+        RecordSystemOpeningFailure(path, errno, false);
+        return kInvalidHandle;
+    }
+    return fd;
 }
 
 int OpenUsbPrinter() {
     std::lock_guard lock(LinkMutex());
-    int fd = OpenFirstUsbPrinter();
+    ClearOpeningFailure();
+    int fd = OpenChosenUsbPrinter();
     return fd < 0 ? kInvalidHandle : fd;
 }
 

@@ -39,6 +39,18 @@ TEST_F(LogoWindow, MissingDefaultPictureShowsTheLoadFailureAndKeepsTheGreeting) 
     EXPECT_TRUE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
 }
 
+TEST_F(LogoWindow, InstalledCopyOpensWithTheDefaultPictureItShips) {
+    const std::string shipped = folder_.file("program/share/korvex/myTitle/bitmap11.bmp");
+    WritePicture("program/share/korvex/myTitle/bitmap11.bmp", Pattern(16, 8));
+    CLogoDialog window;
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_EQ(Shown(&window, 1019).toStdString(), shipped);
+    EXPECT_EQ(Shown(&window, 1107),
+              QString::fromStdString("BMP: " + shipped) +
+                  QString::fromUtf16(u"  Width：16  Height：8  Size(bytes)：32"));
+    EXPECT_FALSE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
+}
+
 TEST_F(LogoWindow, DownloadsTheDefaultPictureAsOneFsQBlock) {
     StartPrinter("127.60.1.1");
     WriteDefaultPicture();

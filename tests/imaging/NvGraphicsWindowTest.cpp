@@ -2,8 +2,6 @@
 #include "imaging/PicturePreview.h"
 #include "tests/imaging/PictureWindowFixture.h"
 
-#include <QCoreApplication>
-
 #include <fstream>
 
 namespace {
@@ -53,7 +51,7 @@ TEST_F(NvGraphicsWindow, ChoosesFromTheSampleFolderWithTheChineseCaption) {
     auto requests = FileDialog::takeRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, QString::fromUtf16(u"打开文件"));
-    EXPECT_EQ(requests[0].directory, QCoreApplication::applicationDirPath() + "/Logo_Sample");
+    EXPECT_EQ(requests[0].directory, QString::fromStdString(programFolder() + "/Logo_Sample"));
     EXPECT_EQ(
         Shown(&window, 1107),
         QString::fromUtf16(u"位图: ") + QString::fromStdString(chosen) +

@@ -2,7 +2,6 @@
 #include "imaging/PicturePreview.h"
 #include "tests/imaging/PictureWindowFixture.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QImageWriter>
 #include <QPainter>
@@ -170,19 +169,36 @@ TEST_F(PictureLoading, SizeFigureOf200By16Is600) {
         << status->text().toStdString();
 }
 
-TEST_F(PictureLoading, SampleFolderIsBesideTheExecutable) {
-    EXPECT_EQ(PictureSampleFolder(), QCoreApplication::applicationDirPath() + "/Logo_Sample");
+// An installed copy keeps the samples in share/korvex beside its bin/; a build or an
+// unpacked copy beside the program, which wins; the working folder's default picture
+// comes first of all.
+TEST_F(PictureLoading, SamplesAreFoundBesideTheProgramElseInTheInstalledLayout) {
+    const std::string installed = folder_.file("program/share/korvex");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed + "/Logo_Sample")));
+    WritePicture("program/share/korvex/myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(PictureSampleFolder().toStdString(), installed + "/Logo_Sample");
+    EXPECT_EQ(DefaultPicturePath().toStdString(), installed + "/myTitle/bitmap11.bmp");
+
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(programFolder() + "/Logo_Sample")));
+    WritePicture("program/bin/myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(PictureSampleFolder().toStdString(), programFolder() + "/Logo_Sample");
+    EXPECT_EQ(DefaultPicturePath().toStdString(), programFolder() + "/myTitle/bitmap11.bmp");
+
+    WritePicture("myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(DefaultPicturePath(), "myTitle/bitmap11.bmp");
 }
 
-// The build draws the sample pictures beside the executable.
-TEST_F(PictureLoading, SamplePicturesAreBesideTheExecutable) {
+// The build draws the sample pictures among the program's files.
+TEST_F(PictureLoading, TheBuildDrawsTheSamplePictures) {
+    ProgramFolderFor build(kBuildProgramFolder);
     const QString folder = PictureSampleFolder();
+    EXPECT_EQ(folder.toStdString(), std::string(kBuildProgramFolder) + "/Logo_Sample");
     const struct {
         QString path;
         uint32_t width;
         uint32_t height;
     } samples[] = {
-        {QCoreApplication::applicationDirPath() + "/myTitle/bitmap11.bmp", 256, 64},
+        {DefaultPicturePath(), 256, 64},
         {folder + "/receipt_header_384.bmp", 384, 104},
         {folder + "/pattern_8x8.bmp", 8, 8},
         {folder + "/pattern_100x50.bmp", 100, 50},

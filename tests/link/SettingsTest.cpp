@@ -548,6 +548,65 @@ TEST_F(SettingsLocation, FolderIsKeptForTheRun) {
     EXPECT_EQ(SettingsPath(), executable.path() + "/Printer.ini");
 }
 
+// An installed copy: the administrator's Printer.ini beside the read-only executable gives
+// the values until the first write copies it into the user's folder, which counts from
+// then on.
+class ShippedSettings : public ::testing::Test {
+  protected:
+    ShippedSettings() {
+        WriteFile(shipped.file("Printer.ini"),
+                  "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n");
+        SetSettingsFolder(own.path(), shipped.path());
+    }
+    ~ShippedSettings() override { SetSettingsFolder(own.path()); }
+
+    TempFolder shipped;
+    TempFolder own;
+};
+
+TEST_F(ShippedSettings, ShippedFileGivesTheValuesUntilTheFirstWrite) {
+    EXPECT_EQ(SettingsReadPath(), shipped.file("Printer.ini"));
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(LoadMainSettings().printerIp, 0x7F740009u);
+    EXPECT_FALSE(std::filesystem::exists(own.file("Printer.ini")));
+}
+
+TEST_F(ShippedSettings, FirstWriteCopiesTheShippedFileThenOnlyTheOwnCounts) {
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 250));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")),
+              "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n"
+              "[SET]\nBLMMAX=250\n");
+    EXPECT_EQ(ReadFile(shipped.file("Printer.ini")),
+              "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n");
+    EXPECT_EQ(SettingsReadPath(), own.file("Printer.ini"));
+    WriteFile(shipped.file("Printer.ini"), "[Ports]\nCOM3=/dev/ttyACM0\n");
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(ReadIniInt(u"SET", u"BLMMAX", 0), 250);
+}
+
+TEST_F(ShippedSettings, SavingTheMainSettingsCopiesTheShippedFileToo) {
+    MainSettings settings = LoadMainSettings();
+    settings.baudRate = 19200;
+    ASSERT_TRUE(SaveMainSettings(settings));
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(ReadIniTextFrom(own.file("Printer.ini"), u"Printer Address", u"IP", u""),
+              u"127.116.0.9");
+    EXPECT_EQ(ReadIniIntFrom(own.file("Printer.ini"), u"Printer Set", u"BaudRate Select", 0),
+              19200);
+}
+
+TEST_F(ShippedSettings, FilesNamedByPathAreWrittenAsTheyAre) {
+    ASSERT_TRUE(WriteIniTextTo(own.file("Printer.ini"), u"QR", u"Scale", u"3"));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")), "[QR]\nScale=3\n");
+}
+
+TEST_F(ShippedSettings, WithoutAShippedFileTheOwnFolderStartsEmpty) {
+    std::filesystem::remove(shipped.file("Printer.ini"));
+    EXPECT_EQ(SettingsReadPath(), own.file("Printer.ini"));
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 250));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")), "[SET]\nBLMMAX=250\n");
+}
+
 TEST(ExecutableFolder, IsTheFolderOfThisTest) {
     const std::string folder = ExecutableFolder();
     EXPECT_TRUE(std::filesystem::exists(folder + "/link_SettingsTest"));
