@@ -2,6 +2,7 @@
 
 #include "controls/MainStatusLine.h"
 #include "link/Link.h"
+#include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 #include "net/core/MonitorTexts.h"
 #include "platform/Clock.h"
@@ -112,7 +113,8 @@ CNetMonitor::CNetMonitor(QWidget *parent)
             Qt::QueuedConnection);
 
     for (size_t picture = 0; picture < pictures_.size(); ++picture) {
-        pictures_[picture] = LoadLampPicture(QString::fromLatin1(kPictureFiles[picture]));
+        pictures_[picture] =
+            LoadLampPicture(QString::fromStdString(ProgramDataPath(kPictureFiles[picture])));
     }
     paintLamps(StatusMapping(monitor_.Status()));
 }

@@ -6,8 +6,10 @@
 #include "controls/MainStatusLine.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
+#include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 #include "platform/Clock.h"
+#include "tests/support/BuildFiles.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/TempFolder.h"
@@ -90,10 +92,6 @@ class Attempts {
 class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers {
   protected:
     void SetUp() override {
-        previousFolder_ = QDir::currentPath();
-        // The lamp pictures are looked up in the working folder; the build puts them
-        // beside the programs.
-        ASSERT_TRUE(QDir::setCurrent(QCoreApplication::applicationDirPath()));
         RegisterMainStatusLine(&statusLine_);
         MessageBox::takeShownTexts();
     }
@@ -101,7 +99,6 @@ class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers
     void TearDown() override {
         RegisterMainStatusLine(nullptr);
         SetClockSource({});
-        QDir::setCurrent(previousFolder_);
     }
 
     // The virtual printer with its status port 4000 on the address, which the main
@@ -179,7 +176,6 @@ class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers
     std::vector<std::string> history_;
 
   private:
-    QString previousFolder_;
 };
 
 TEST_F(NetMonitorWindowTest, OpensWithItsTextsInEveryLanguageAndNoLampLit) {
@@ -398,13 +394,13 @@ TEST_F(NetMonitorWindowTest, PicturesThatCannotBeReadLeaveTheirLampsAsTheyWere) 
     TempFolder folder;
     const QString lamps = QString::fromStdString(folder.file("Bmp_Led"));
     ASSERT_TRUE(QDir().mkpath(lamps));
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/Bmp_Led/Black.bmp",
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(ProgramDataPath("Bmp_Led/Black.bmp")),
                             lamps + "/Black.bmp"));
     QFile red(lamps + "/Red.bmp");
     ASSERT_TRUE(red.open(QIODevice::WriteOnly));
     red.write("BM not a picture");
     red.close();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.path())));
+    const ProgramFolderFor brokenPictures(folder.path());
 
     SetClockSource(At140211);
     StartPrinter("127.113.4.10");
