@@ -1,5 +1,6 @@
 #include "link/Link.h"
 
+#include "link/Conversions.h"
 #include "link/PortNames.h"
 #include "link/StatusText.h"
 #include "platform/DeviceFiles.h"
@@ -7,6 +8,8 @@
 #include "platform/SerialDevice.h"
 #include "platform/Sockets.h"
 #include "platform/UsbPrinters.h"
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +45,26 @@ void ReportFailedAttempt(int attempt, int result) {
     }
 }
 
+// A parallel port is a character device, and a FIFO stands in for one; an ordinary file
+// would be overwritten from its first byte and a send to it reported as printed.
+bool IsParallelTarget(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
+// Said after the failure text when the name leads to something that is not a port.
+std::u16string NotAPortNote(const std::u16string &name) {
+    const std::string path = ResolvePortName(name);
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0 || S_ISCHR(info.st_mode) ||
+        S_ISFIFO(info.st_mode)) {
+        return {};
+    }
+    const std::u16string shown = FromUtf8(path);
+    return IsChinese.load() ? u"(" + shown + u" 不是字符设备或FIFO)"
+                            : u" (" + shown + u" is not a character device or a FIFO)";
+}
+
 int FailSetUp(int &socket) {
     CloseSocket(socket);
     socket = kInvalidHandle;
@@ -62,8 +85,10 @@ bool OpenPrinterPort() {
             if (link.parallelHandle != kInvalidHandle) {
                 return true;
             }
-            SetStatusText(link.lptName + Pick(u"无效,请重新选择并口!",
-                                              u" is invalid,Please re-select the parallel port!"));
+            SetStatusText(
+                link.lptName +
+                Pick(u"无效,请重新选择并口!", u" is invalid,Please re-select the parallel port!") +
+                NotAPortNote(link.lptName));
             return false;
         case PortKind::COM:
             if (link.serialHandle != kInvalidHandle) {
@@ -150,6 +175,9 @@ int OpenParallelPort(const std::u16string &name) {
         return kInvalidHandle;
     }
     int fd = OpenWriteOnlyDevice(path);
+    if (fd >= 0 && !IsParallelTarget(fd)) {
+        CloseDevice(fd);
+    }
     return fd < 0 ? kInvalidHandle : fd;
 }
 

@@ -116,7 +116,7 @@ TEST_F(RasterPrintWindow, EmptyPicturePathAsksForABitmap) {
     EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
-TEST_F(RasterPrintWindow, UndecodablePictureCountsAsZeroWide) {
+TEST_F(RasterPrintWindow, UndecodablePictureIsRefusedAsDamaged) {
     StartPrinter("127.60.5.5");
     std::ofstream(folder_.file("broken.bmp")) << "garbage";
     CDlg1d76 window;
@@ -125,7 +125,8 @@ TEST_F(RasterPrintWindow, UndecodablePictureCountsAsZeroWide) {
     SelectWidth(&window, 0);
     Click(&window, 1261);
     EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Bitmap`s width is lower than Printer`s PrintWidth !"});
+              QStringList{"The picture is damaged or incomplete, nothing was sent!"});
+    EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
 // Each print reads the file again; the preview keeps what it showed.
