@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -107,8 +108,8 @@ bool HasUnpairedSurrogate(std::u16string_view text) {
     return false;
 }
 
-// The line's own text: without its line end, and for Windows-1252 up to a 00 byte, as
-// the code-page reading ends a text there.
+// The line's own text: without its line end, and up to a 00, which ends a text for the
+// profile functions in every encoding.
 std::u16string WithoutEnding(std::u16string text, std::u16string &ending) {
     if (text.ends_with(u"\r\n")) {
         ending = u"\r\n";
@@ -116,7 +117,12 @@ std::u16string WithoutEnding(std::u16string text, std::u16string &ending) {
         ending = u"\n";
     }
     text.resize(text.size() - ending.size());
-    return text;
+    return text.substr(0, text.find(u'\0'));
+}
+
+bool HasByteAbove127(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<uint8_t>(byte) >= 0x80; });
 }
 
 // Anything but a readable regular file (missing, a folder, a device) reads as empty, so
@@ -314,6 +320,26 @@ bool IniFile::Insert(size_t position, Line line) {
 }
 
 bool IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+    IniFile changed = *this;
+    if (!changed.Change(section, key, value) || changed.ReadsAsAnotherEncoding()) {
+        return false;
+    }
+    *this = std::move(changed);
+    return true;
+}
+
+// A Windows-1252 file whose only bytes that are not UTF-8 were on the changed line would
+// be read as UTF-8 next time, and its other letters would change meaning.
+bool IniFile::ReadsAsAnotherEncoding() const {
+    if (encoding_ != Encoding::Windows1252) {
+        return false;
+    }
+    const std::string bytes = ToBytes().substr(byteOrderMarks_.size());
+    return IsValidUtf8(bytes) && HasByteAbove127(bytes);
+}
+
+bool IniFile::Change(std::u16string_view section, std::u16string_view key,
+                     std::u16string_view value) {
     const std::u16string_view sectionName = Trim(section);
     const std::u16string_view keyName = Trim(key);
     if (sectionName.empty() || keyName.empty() ||

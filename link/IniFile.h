@@ -32,7 +32,8 @@ class IniFile {
     // False, with the document unchanged, when a name or the value cannot be stored in
     // one line (a line break or a 00 anywhere, an empty name, a section with "]", a key
     // with "=", a key that would read as a section) or in the file's encoding (a
-    // character Windows-1252 lacks, an unpaired surrogate in UTF-8).
+    // character Windows-1252 lacks, an unpaired surrogate in UTF-8, a change after which
+    // a Windows-1252 file would read as UTF-8).
     bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
     // Through a temporary file in the same folder that replaces the old one only when it
@@ -43,7 +44,7 @@ class IniFile {
   private:
     struct Line {
         std::string bytes;      // as in the file, line end included
-        std::u16string text;    // as read, without the line end
+        std::u16string text;    // as read, without the line end, up to a 00
         std::u16string ending;  // "\r\n", "\n" or, on an unterminated last line, empty
     };
 
@@ -54,6 +55,9 @@ class IniFile {
     std::optional<Line> MakeLine(std::u16string text, std::u16string ending) const;
     // False when the line before cannot be given the line end it lacks.
     bool Insert(size_t position, Line line);
+    // Set on this document, which may be left half changed when it fails.
+    bool Change(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    bool ReadsAsAnotherEncoding() const;
 
     Encoding encoding_ = Encoding::Utf8;
     std::string byteOrderMarks_;  // every mark at the start of the file, kept as it was

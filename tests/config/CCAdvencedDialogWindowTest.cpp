@@ -21,6 +21,7 @@
 #include <QLabel>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -248,6 +249,21 @@ TEST_F(AdvancedWindow, OnlyARegularFileIsSent) {
     EXPECT_EQ(
         MessageBox::takeShownTexts(),
         QStringList{QString::fromUtf16(u"/dev/zero 不是普通文件(设备、管道或文件夹),未发送。")});
+    ExpectNothingSentBefore();
+}
+
+// One send carries a 32-bit length; a larger file is refused before a byte of it is read
+// (a sparse file here, so the test costs no disk).
+TEST_F(AdvancedWindow, AFileBeyondOneSendIsRefusedUnread) {
+    StartPrinter("127.114.2.2");
+    const std::string path = link_.folder().file("huge.bin");
+    std::ofstream(path).flush();
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 31), 0);
+    CCAdvencedDialog window;
+    FileDialog::setNextFileName(QString::fromStdString(path));
+    Click(&window, 1037);
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The file " + QString::fromStdString(path) +
+                                                        " is too large to be sent in one piece."});
     ExpectNothingSentBefore();
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -73,6 +74,11 @@ struct KeyCase {
     uint8_t sentKc1;
     uint8_t sentKc2;
 };
+
+// The case's name, not its bytes: a byte dump would read the padding between fields.
+void PrintTo(const KeyCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class NvGraphicsKeyCodes : public NvGraphicsWindow,
                            public ::testing::WithParamInterface<KeyCase> {};

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -74,6 +75,11 @@ struct NarrowCase {
     uint32_t width;
     int position;
 };
+
+// The case's name, not its bytes: a byte dump would read the padding between fields.
+void PrintTo(const NarrowCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class RasterWidthRefusal : public RasterPrintWindow,
                            public ::testing::WithParamInterface<NarrowCase> {};

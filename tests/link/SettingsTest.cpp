@@ -366,6 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                   u"BtPinKey", u"Ação", "[SET]\nBtName=Impress\xE3o\nBtPinKey=A\xE7\xE3o\n"},
         RoundTrip{"Windows1252RefusesWhatItCannotHold", kWindows1252WithZero, u"SET", u"BtName",
                   u"打印机", std::nullopt},
+        // Without its only byte that is not UTF-8, the file would read as UTF-8 and the
+        // other line would change from "Ã£" to "ã".
+        RoundTrip{"Windows1252ThatWouldReadAsUtf8", "[SET]\nBtName=\xC3\xA3\nBtPinKey=\xE3\n",
+                  u"SET", u"BtPinKey", u"1", std::nullopt},
+        RoundTrip{"Windows1252ThatBecomesAscii", "[SET]\nBtName=x\nBtPinKey=\xE3\n", u"SET",
+                  u"BtPinKey", u"1", "[SET]\nBtName=x\nBtPinKey=1\n"},
         RoundTrip{"Utf16WithAnUnpairedSurrogate", "\xFF\xFE" + Utf16(kUnpaired), u"QR", u"Scale",
                   u"打印",
                   "\xFF\xFE" + Utf16(std::u16string(u"[SET]\r\nBtName=x") + char16_t(0xD800) +
