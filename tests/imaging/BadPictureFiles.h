@@ -75,13 +75,13 @@ inline std::vector<PictureFileCase> PictureFileCases() {
         // 84 bytes: the headers, a two-colour palette and 22 bytes of the 32 MB it claims.
         {"HeaderOf16384Squared",
          [] {
-             BmpSpec spec;
-             spec.width = 16384;
-             spec.height = 16384;
-             spec.bits = 1;
-             spec.palette = {0x000000, 0xFFFFFF};
-             spec.pixels = std::string(22, '\xAA');
-             return BmpFile(spec);
+             BmpFields bmp;
+             bmp.width = 16384;
+             bmp.height = 16384;
+             bmp.bits = 1;
+             bmp.palette = {0x000000, 0xFFFFFF};
+             bmp.pixels = std::string(22, '\xAA');
+             return BmpFile(bmp);
          },
          std::nullopt, TooManyPixelsReason(u"16384 × 16384")},
     };

@@ -12,7 +12,7 @@
 // Bitmap files written byte by byte, without the program's reader or Qt's writer, so that
 // the tests can hand the reader any header, palette and pixel data, true or false.
 
-struct BmpSpec {
+struct BmpFields {
     int32_t width = 1;
     int32_t height = 1;  // negative: rows from the top
     uint16_t bits = 24;
@@ -31,43 +31,43 @@ inline void PutLittleEndian(std::string &bytes, size_t at, uint64_t value, int c
     }
 }
 
-inline std::string BmpFile(const BmpSpec &spec) {
-    const bool core = spec.infoSize == 12;
-    const size_t masksAfterHeader = spec.infoSize == 40 ? spec.masks.size() * 4 : 0;
+inline std::string BmpFile(const BmpFields &bmp) {
+    const bool core = bmp.infoSize == 12;
+    const size_t masksAfterHeader = bmp.infoSize == 40 ? bmp.masks.size() * 4 : 0;
     const size_t entrySize = core ? 3 : 4;
-    const size_t paletteAt = 14 + spec.infoSize + masksAfterHeader;
+    const size_t paletteAt = 14 + bmp.infoSize + masksAfterHeader;
     const size_t pixelsAt =
-        spec.pixelOffset.value_or(uint32_t(paletteAt + spec.palette.size() * entrySize));
-    std::string file(std::max(pixelsAt, paletteAt + spec.palette.size() * entrySize), '\0');
+        bmp.pixelOffset.value_or(uint32_t(paletteAt + bmp.palette.size() * entrySize));
+    std::string file(std::max(pixelsAt, paletteAt + bmp.palette.size() * entrySize), '\0');
     file[0] = 'B';
     file[1] = 'M';
     PutLittleEndian(file, 10, pixelsAt, 4);
-    PutLittleEndian(file, 14, spec.infoSize, 4);
+    PutLittleEndian(file, 14, bmp.infoSize, 4);
     if (core) {
-        PutLittleEndian(file, 18, uint16_t(spec.width), 2);
-        PutLittleEndian(file, 20, uint16_t(spec.height), 2);
+        PutLittleEndian(file, 18, uint16_t(bmp.width), 2);
+        PutLittleEndian(file, 20, uint16_t(bmp.height), 2);
         PutLittleEndian(file, 22, 1, 2);
-        PutLittleEndian(file, 24, spec.bits, 2);
+        PutLittleEndian(file, 24, bmp.bits, 2);
     } else {
-        PutLittleEndian(file, 18, uint32_t(spec.width), 4);
-        PutLittleEndian(file, 22, uint32_t(spec.height), 4);
+        PutLittleEndian(file, 18, uint32_t(bmp.width), 4);
+        PutLittleEndian(file, 22, uint32_t(bmp.height), 4);
         PutLittleEndian(file, 26, 1, 2);
-        PutLittleEndian(file, 28, spec.bits, 2);
-        PutLittleEndian(file, 30, spec.compression, 4);
-        PutLittleEndian(file, 34, spec.pixels.size(), 4);
-        PutLittleEndian(file, 46, spec.usedColours.value_or(uint32_t(spec.palette.size())), 4);
-        for (size_t i = 0; i < spec.masks.size(); ++i) {
-            PutLittleEndian(file, 54 + 4 * i, spec.masks[i], 4);
+        PutLittleEndian(file, 28, bmp.bits, 2);
+        PutLittleEndian(file, 30, bmp.compression, 4);
+        PutLittleEndian(file, 34, bmp.pixels.size(), 4);
+        PutLittleEndian(file, 46, bmp.usedColours.value_or(uint32_t(bmp.palette.size())), 4);
+        for (size_t i = 0; i < bmp.masks.size(); ++i) {
+            PutLittleEndian(file, 54 + 4 * i, bmp.masks[i], 4);
         }
     }
-    for (size_t i = 0; i < spec.palette.size(); ++i) {
-        const uint32_t colour = spec.palette[i];
+    for (size_t i = 0; i < bmp.palette.size(); ++i) {
+        const uint32_t colour = bmp.palette[i];
         const size_t at = paletteAt + i * entrySize;
         file[at] = char(colour & 0xFF);
         file[at + 1] = char((colour >> 8) & 0xFF);
         file[at + 2] = char((colour >> 16) & 0xFF);
     }
-    file += spec.pixels;
+    file += bmp.pixels;
     PutLittleEndian(file, 2, file.size(), 4);
     return file;
 }
@@ -91,27 +91,27 @@ std::string OneBitRows(uint32_t width, uint32_t height, Dark dark) {
 
 // A one-bit bitmap with black as colour 0 and white as colour 1.
 inline std::string OneBitBmp(const DecodedPicture &picture) {
-    BmpSpec spec;
-    spec.width = int32_t(picture.width);
-    spec.height = int32_t(picture.height);
-    spec.bits = 1;
-    spec.palette = {0x000000, 0xFFFFFF};
-    spec.pixels = OneBitRows(picture.width, picture.height, [&](uint32_t x, uint32_t y) {
+    BmpFields bmp;
+    bmp.width = int32_t(picture.width);
+    bmp.height = int32_t(picture.height);
+    bmp.bits = 1;
+    bmp.palette = {0x000000, 0xFFFFFF};
+    bmp.pixels = OneBitRows(picture.width, picture.height, [&](uint32_t x, uint32_t y) {
         const Rgb &c = picture.At(x, y);
         return IsDarkPixel(c.r, c.g, c.b);
     });
-    return BmpFile(spec);
+    return BmpFile(bmp);
 }
 
 // An eight-bit run-length bitmap that writes every pixel white in runs of 255: a valid
 // picture of any size in a small file.
 inline std::string WhiteRunLengthBmp(uint32_t width, uint32_t height) {
-    BmpSpec spec;
-    spec.width = int32_t(width);
-    spec.height = int32_t(height);
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.palette = {0x000000, 0xFFFFFF};
+    BmpFields bmp;
+    bmp.width = int32_t(width);
+    bmp.height = int32_t(height);
+    bmp.bits = 8;
+    bmp.compression = 1;
+    bmp.palette = {0x000000, 0xFFFFFF};
     std::string row;
     for (uint32_t left = width; left > 0;) {
         const uint32_t run = left < 255 ? left : 255;
@@ -120,12 +120,12 @@ inline std::string WhiteRunLengthBmp(uint32_t width, uint32_t height) {
         left -= run;
     }
     row += std::string("\0\0", 2);  // end of line
-    spec.pixels.reserve(row.size() * height + 2);
+    bmp.pixels.reserve(row.size() * height + 2);
     for (uint32_t y = 0; y < height; ++y) {
-        spec.pixels += row;
+        bmp.pixels += row;
     }
-    spec.pixels += std::string("\0\1", 2);  // end of picture
-    return BmpFile(spec);
+    bmp.pixels += std::string("\0\1", 2);  // end of picture
+    return BmpFile(bmp);
 }
 
 inline void WriteBytes(const std::string &path, const std::string &bytes) {

@@ -54,14 +54,14 @@ void PrintTo(const ValidCase &c, std::ostream *out) {
     *out << c.name;
 }
 
-BmpSpec Indexed(uint16_t bits, std::string rows) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.bits = bits;
-    spec.palette = {kRed, kGreen, kBlue, kWhite};
-    spec.pixels = std::move(rows);
-    return spec;
+BmpFields Indexed(uint16_t bits, std::string rows) {
+    BmpFields bmp;
+    bmp.width = 3;
+    bmp.height = 2;
+    bmp.bits = bits;
+    bmp.palette = {kRed, kGreen, kBlue, kWhite};
+    bmp.pixels = std::move(rows);
+    return bmp;
 }
 
 class ValidBitmap : public ::testing::TestWithParam<ValidCase> {};
@@ -88,78 +88,78 @@ INSTANTIATE_TEST_SUITE_P(
                   kThreeByTwo},
         ValidCase{"OneBit",
                   [] {
-                      BmpSpec spec = Indexed(1, std::string("\xA0\0\0\0\x40\0\0\0", 8));
-                      spec.palette = {kBlue, kWhite};
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(1, std::string("\xA0\0\0\0\x40\0\0\0", 8));
+                      bmp.palette = {kBlue, kWhite};
+                      return BmpFile(bmp);
                   },
                   {kBlue, kWhite, kBlue, kWhite, kBlue, kWhite}},
         ValidCase{"TwentyFourBits",
                   [] {
-                      BmpSpec spec = Indexed(24, "");
-                      spec.palette.clear();
-                      spec.pixels = std::string("\xFF\xFF\xFF\0\0\xFF\0\xFF\0", 9) + '\0' +
-                                    std::string(2, '\0') +
-                                    std::string("\0\0\xFF\0\xFF\0\xFF\0\0", 9) +
-                                    std::string(3, '\0');
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(24, "");
+                      bmp.palette.clear();
+                      bmp.pixels = std::string("\xFF\xFF\xFF\0\0\xFF\0\xFF\0", 9) + '\0' +
+                                   std::string(2, '\0') +
+                                   std::string("\0\0\xFF\0\xFF\0\xFF\0\0", 9) +
+                                   std::string(3, '\0');
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"ThirtyTwoBits",
                   [] {
-                      BmpSpec spec = Indexed(32, "");
-                      spec.palette.clear();
+                      BmpFields bmp = Indexed(32, "");
+                      bmp.palette.clear();
                       for (uint32_t c : {kWhite, kRed, kGreen, kRed, kGreen, kBlue}) {
-                          spec.pixels += Le32(c);
+                          bmp.pixels += Le32(c);
                       }
-                      return BmpFile(spec);
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"SixteenBitsFiveFiveFive",
                   [] {
-                      BmpSpec spec = Indexed(16, "");
-                      spec.palette.clear();
-                      spec.pixels = Le16(0x7FFF) + Le16(0x7C00) + Le16(0x03E0) + Le16(0) +
-                                    Le16(0x7C00) + Le16(0x03E0) + Le16(0x001F) + Le16(0);
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(16, "");
+                      bmp.palette.clear();
+                      bmp.pixels = Le16(0x7FFF) + Le16(0x7C00) + Le16(0x03E0) + Le16(0) +
+                                   Le16(0x7C00) + Le16(0x03E0) + Le16(0x001F) + Le16(0);
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"SixteenBitFieldsFiveSixFive",
                   [] {
-                      BmpSpec spec = Indexed(16, "");
-                      spec.palette.clear();
-                      spec.compression = 3;
-                      spec.masks = {0xF800, 0x07E0, 0x001F};
-                      spec.pixels = Le16(0xFFFF) + Le16(0xF800) + Le16(0x07E0) + Le16(0) +
-                                    Le16(0xF800) + Le16(0x07E0) + Le16(0x001F) + Le16(0);
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(16, "");
+                      bmp.palette.clear();
+                      bmp.compression = 3;
+                      bmp.masks = {0xF800, 0x07E0, 0x001F};
+                      bmp.pixels = Le16(0xFFFF) + Le16(0xF800) + Le16(0x07E0) + Le16(0) +
+                                   Le16(0xF800) + Le16(0x07E0) + Le16(0x001F) + Le16(0);
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"BitFieldsInAVersionFiveHeader",
                   [] {
-                      BmpSpec spec = Indexed(32, "");
-                      spec.palette.clear();
-                      spec.infoSize = 124;
-                      spec.compression = 3;
-                      spec.masks = {0x0000FF00, 0x00FF0000, 0xFF000000};  // B G R from the top
+                      BmpFields bmp = Indexed(32, "");
+                      bmp.palette.clear();
+                      bmp.infoSize = 124;
+                      bmp.compression = 3;
+                      bmp.masks = {0x0000FF00, 0x00FF0000, 0xFF000000};  // B G R from the top
                       for (uint32_t c : {kWhite, kRed, kGreen, kRed, kGreen, kBlue}) {
-                          spec.pixels += Le32((c & 0xFF) << 24 | ((c >> 8) & 0xFF) << 16 |
-                                              ((c >> 16) & 0xFF) << 8);
+                          bmp.pixels += Le32((c & 0xFF) << 24 | ((c >> 8) & 0xFF) << 16 |
+                                             ((c >> 16) & 0xFF) << 8);
                       }
-                      return BmpFile(spec);
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"TopDownRows",
                   [] {
-                      BmpSpec spec = Indexed(8, std::string("\0\1\2\0\3\0\1\0", 8));
-                      spec.height = -2;
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(8, std::string("\0\1\2\0\3\0\1\0", 8));
+                      bmp.height = -2;
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"CoreHeaderWithThreeBytePalette",
                   [] {
-                      BmpSpec spec = Indexed(8, std::string("\3\0\1\0\0\1\2\0", 8));
-                      spec.infoSize = 12;
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(8, std::string("\3\0\1\0\0\1\2\0", 8));
+                      bmp.infoSize = 12;
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"LastRowWithoutItsPadding",
@@ -167,30 +167,30 @@ INSTANTIATE_TEST_SUITE_P(
                   kThreeByTwo},
         ValidCase{"RunLengthEightBits",
                   [] {
-                      BmpSpec spec = Indexed(8, "");
-                      spec.compression = 1;
+                      BmpFields bmp = Indexed(8, "");
+                      bmp.compression = 1;
                       // bottom row: white, red, green as runs of one; top row: three
                       // literal pixels and a pad byte; then end of line, end of picture
-                      spec.pixels = std::string("\1\3\1\0\1\1\0\0\0\3\0\1\2\0\0\0\0\1", 18);
-                      return BmpFile(spec);
+                      bmp.pixels = std::string("\1\3\1\0\1\1\0\0\0\3\0\1\2\0\0\0\0\1", 18);
+                      return BmpFile(bmp);
                   },
                   kThreeByTwo},
         ValidCase{"RunLengthFourBits",
                   [] {
-                      BmpSpec spec = Indexed(4, "");
-                      spec.compression = 2;
+                      BmpFields bmp = Indexed(4, "");
+                      bmp.compression = 2;
                       // bottom row: white, red, green as a literal run; top: red green red
                       // blue... as an alternating run of 3
-                      spec.pixels = std::string("\0\3\x30\x10\0\0\3\x01\0\0\0\1", 12);
-                      return BmpFile(spec);
+                      bmp.pixels = std::string("\0\3\x30\x10\0\0\3\x01\0\0\0\1", 12);
+                      return BmpFile(bmp);
                   },
                   {kRed, kGreen, kRed, kWhite, kRed, kGreen}},
         ValidCase{"UsedColoursSmallerThanTheFullPalette",
                   [] {
-                      BmpSpec spec = Indexed(8, std::string("\1\0\1\0\0\1\0\0", 8));
-                      spec.palette = {kRed, kGreen};
-                      spec.usedColours = 2;
-                      return BmpFile(spec);
+                      BmpFields bmp = Indexed(8, std::string("\1\0\1\0\0\1\0\0", 8));
+                      bmp.palette = {kRed, kGreen};
+                      bmp.usedColours = 2;
+                      return BmpFile(bmp);
                   },
                   {kRed, kGreen, kRed, kGreen, kRed, kGreen}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -215,10 +215,10 @@ TEST_P(DamagedBitmap, IsRefused) {
     EXPECT_TRUE(result.picture.pixels.empty());
 }
 
-BmpSpec RunLength(std::string stream) {
-    BmpSpec spec = Indexed(8, std::move(stream));
-    spec.compression = 1;
-    return spec;
+BmpFields RunLength(std::string stream) {
+    BmpFields bmp = Indexed(8, std::move(stream));
+    bmp.compression = 1;
+    return bmp;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,41 +235,41 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DamagedCase{"PixelOffsetPastTheEnd",
                     [] {
-                        BmpSpec spec = Indexed(8, std::string(8, '\0'));
-                        spec.pixelOffset = 4000;
-                        std::string file = BmpFile(spec);
+                        BmpFields bmp = Indexed(8, std::string(8, '\0'));
+                        bmp.pixelOffset = 4000;
+                        std::string file = BmpFile(bmp);
                         return file.substr(0, 100);
                     }},
         DamagedCase{"ZeroWidth",
                     [] {
-                        BmpSpec spec = Indexed(8, std::string(8, '\0'));
-                        spec.width = 0;
-                        return BmpFile(spec);
+                        BmpFields bmp = Indexed(8, std::string(8, '\0'));
+                        bmp.width = 0;
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"ZeroHeight",
                     [] {
-                        BmpSpec spec = Indexed(8, std::string(8, '\0'));
-                        spec.height = 0;
-                        return BmpFile(spec);
+                        BmpFields bmp = Indexed(8, std::string(8, '\0'));
+                        bmp.height = 0;
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"MostNegativeHeight",
                     [] {
-                        BmpSpec spec = Indexed(8, std::string(8, '\0'));
-                        spec.height = std::numeric_limits<int32_t>::min();
-                        return BmpFile(spec);
+                        BmpFields bmp = Indexed(8, std::string(8, '\0'));
+                        bmp.height = std::numeric_limits<int32_t>::min();
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"UnknownHeaderSize",
                     [] {
-                        BmpSpec spec = Indexed(8, std::string(8, '\0'));
-                        spec.infoSize = 44;
-                        return BmpFile(spec);
+                        BmpFields bmp = Indexed(8, std::string(8, '\0'));
+                        bmp.infoSize = 44;
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"JpegInsideABitmap",
                     [] {
-                        BmpSpec spec = Indexed(24, std::string(24, '\0'));
-                        spec.palette.clear();
-                        spec.compression = 4;
-                        return BmpFile(spec);
+                        BmpFields bmp = Indexed(24, std::string(24, '\0'));
+                        bmp.palette.clear();
+                        bmp.compression = 4;
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"TwoBitsPerPixel", [] { return BmpFile(Indexed(2, std::string(8, '\0'))); }},
         DamagedCase{"RunLengthEndingEarly",
@@ -286,9 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return BmpFile(RunLength(std::string("\3\1\0\0\3", 5))); }},
         DamagedCase{"RunLengthFromTheTop",
                     [] {
-                        BmpSpec spec = RunLength(std::string("\3\1\0\0\3\1\0\1", 8));
-                        spec.height = -2;
-                        return BmpFile(spec);
+                        BmpFields bmp = RunLength(std::string("\3\1\0\0\3\1\0\1", 8));
+                        bmp.height = -2;
+                        return BmpFile(bmp);
                     }},
         DamagedCase{"NotABitmapAtAll", [] { return std::string("BM not really"); }}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -325,13 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Headers of a few dozen bytes that claim gigabytes: refused with their size, before a
 // pixel is allocated.
 TEST(PictureDoor, HugeHeadersAreRefusedWithTheirSize) {
-    BmpSpec square;
+    BmpFields square;
     square.width = 16384;
     square.height = 16384;
     square.bits = 1;
     square.palette = {0, kWhite};
     square.pixels = std::string(22, '\xAA');
-    BmpSpec tall = square;
+    BmpFields tall = square;
     tall.width = 1280;
     tall.height = 196608;
     tall.pixels.clear();
