@@ -25,6 +25,7 @@
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
 #include "controls/WindowOpeners.h"
+#include "platform/RegularFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -305,29 +307,35 @@ void CCAdvencedDialog::sendFile() {
         return;
     }
     SetLastFilePath(path.toStdU16String());
-    QFile file(path);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
+    // One send carries at most a 32-bit length; the file is read once, up to that.
+    const FileContents file = ReadRegularFile(QFile::encodeName(path).toStdString(),
+                                              uint64_t(std::numeric_limits<int32_t>::max()));
+    const auto refuse = [this, &path](const char16_t *chinese, const char16_t *english,
+                                      const QString &detail = QString()) {
+        const QString text = QString::fromStdU16String(Pick(chinese, english));
+        MessageBox::show(this, detail.isEmpty() ? text.arg(path) : text.arg(path, detail),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+    };
+    switch (file.status) {
+        case FileReadStatus::Read:
+            break;
+        case FileReadStatus::NotRegular:
+            refuse(u"%1 不是普通文件(设备、管道或文件夹),未发送。",
+                   u"%1 is not a regular file (a device, a pipe or a folder); nothing was sent.");
+            return;
+        case FileReadStatus::TooLarge:
+            refuse(u"文件 %1 太大，无法一次发送。",
+                   u"The file %1 is too large to be sent in one piece.");
+            return;
+        case FileReadStatus::Missing:
+        case FileReadStatus::Failed:
+            refuse(u"无法读取文件 %1：%2", u"The file %1 cannot be read: %2",
+                   QString::fromLocal8Bit(std::strerror(file.error)));
+            return;
     }
-    if (!read) {
-        const QString text = QString::fromStdU16String(
-            Pick(u"无法读取文件 %1：%2", u"The file %1 cannot be read: %2"));
-        MessageBox::show(this, text.arg(path, file.errorString()), QString(), QMessageBox::Ok,
-                         QMessageBox::Warning);
-        return;
-    }
-    if (bytes.size() > std::numeric_limits<int32_t>::max()) {
-        const QString text = QString::fromStdU16String(Pick(
-            u"文件 %1 太大，无法一次发送。", u"The file %1 is too large to be sent in one piece."));
-        MessageBox::show(this, text.arg(path), QString(), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    // QByteArray keeps a zero after its bytes, so even an empty file has a buffer to hand.
-    SendToPrinter(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                  static_cast<int32_t>(bytes.size()));
+    // The string keeps a zero after its bytes, so even an empty file has a buffer to hand.
+    SendToPrinter(reinterpret_cast<const uint8_t *>(file.bytes.data()),
+                  static_cast<int32_t>(file.bytes.size()));
 }
 
 void CCAdvencedDialog::storeTextCodePage() {

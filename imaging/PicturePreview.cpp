@@ -3,44 +3,34 @@
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "imaging/PictureWindowSupport.h"
+#include "imaging/QtPictureReader.h"
+#include "imaging/core/PictureProblems.h"
 #include "imaging/core/PictureTexts.h"
 #include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace {
-// Long receipts are sent whole, so the readers' default limit of 256 MB for one decoded
-// picture is raised rather than let such a picture decode as empty or fail its preview.
-constexpr int kDecodeLimitMegabytes = 2048;
+std::string LocalPath(const QString &path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-Rgb Channels(QRgb colour) {
-    return Rgb{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
+// A bitmap that is there but cannot be shown says why.
+QString PreviewFailureText(const DecodeResult &decoded) {
+    QString text = PickText(kLoadFailChinese, kLoadFailEnglish);
+    if (decoded.problem != PictureProblem::Missing && decoded.problem != PictureProblem::NotBmp) {
+        text += QLatin1Char('\n') + QString::fromStdU16String(PictureProblemReason(decoded));
+    }
+    return text;
 }
 }  // namespace
 
-DecodedPicture DecodePicture(const QString &path) {
-    QImageReader reader(path);
-    reader.setAllocationLimit(kDecodeLimitMegabytes);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return {};
-    }
-    // Straight (not premultiplied) channels, so that a transparent pixel keeps its colour.
-    if (image.format() != QImage::Format_ARGB32) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    }
-    DecodedPicture picture(uint32_t(image.width()), uint32_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            picture.Set(uint32_t(x), uint32_t(y), Channels(line[x]));
-        }
-    }
-    return picture;
+DecodeResult DecodePicture(const QString &path) {
+    return DecodePictureFile(LocalPath(path), AcceptedPictures::AnyFormat, QtPictureReader());
 }
 
 std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder) {
@@ -95,16 +85,15 @@ void PaintPicturePreview(QPainter &painter, const QImage &picture) {
 bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *statusEdit,
                         const QString &path, bool withSizeNote) {
     box->clear();
-    // The preview reads BMP files only, whatever the file's name or content says.
-    QImageReader reader(path, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(kDecodeLimitMegabytes);
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        MessageBox::show(window, PickText(kLoadFailChinese, kLoadFailEnglish), QString(),
-                         QMessageBox::Ok, QMessageBox::Information);
+    // The preview reads BMP files only, whatever the file's name says.
+    const DecodeResult decoded =
+        DecodePictureFile(LocalPath(path), AcceptedPictures::BmpOnly, QtPictureReader());
+    if (!decoded.ok()) {
+        MessageBox::show(window, PreviewFailureText(decoded), QString(), QMessageBox::Ok,
+                         QMessageBox::Information);
         return false;
     }
+    const QImage picture = PictureImage(decoded.picture);
     const int w = picture.width();
     const int h = picture.height();
     box->setGeometry(box->x(), box->y(), w, h);

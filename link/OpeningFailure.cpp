@@ -105,6 +105,13 @@ void RecordFramingFailure(const std::string &path, int dataBits) {
     lastFailure = std::move(failure);
 }
 
+void RecordNotAPortFailure(const std::string &path) {
+    OpeningFailure failure;
+    failure.cause = OpeningCause::NotAPort;
+    failure.path = path;
+    lastFailure = std::move(failure);
+}
+
 void RecordUsbPinFailure(OpeningCause cause, const std::string &pin) {
     OpeningFailure failure;
     failure.cause = cause;
@@ -127,6 +134,10 @@ std::u16string OpeningFailureText(const OpeningFailure &failure) {
             break;
         case OpeningCause::Framing:
             cause = Text(failure.path) + u": " + FramingCause(failure);
+            break;
+        case OpeningCause::NotAPort:
+            cause = Text(failure.path) +
+                    Pick(u" 不是字符设备或FIFO", u" is not a character device or a FIFO");
             break;
         case OpeningCause::UsbPinUnmatched:
             cause = Pick(u"没有 USB 打印机与 Printer.ini 的 [Ports] 中的 USB=",

@@ -10,6 +10,7 @@ enum class OpeningCause {
     None,
     System,            // the system refused the device: error holds errno
     Framing,           // a serial framing Linux cannot set
+    NotAPort,          // a parallel name that leads to neither a character device nor a FIFO
     UsbPinUnmatched,   // no USB printer present matches the [Ports] USB pin
     UsbPinUnreadable,  // the [Ports] USB value is neither a path nor VID:PID[:serial]
 };
@@ -29,6 +30,7 @@ void ClearOpeningFailure();
 // read when access was denied.
 void RecordSystemOpeningFailure(const std::string &path, int error, bool readWrite);
 void RecordFramingFailure(const std::string &path, int dataBits);
+void RecordNotAPortFailure(const std::string &path);
 // cause: UsbPinUnmatched or UsbPinUnreadable.
 void RecordUsbPinFailure(OpeningCause cause, const std::string &pin);
 const OpeningFailure &LastOpeningFailure();

@@ -10,6 +10,8 @@
 #include "platform/Sockets.h"
 #include "platform/UsbPrinters.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +44,13 @@ void ReportFailedAttempt(int attempt, int result) {
     if (observer) {
         observer(attempt, result);
     }
+}
+
+// A parallel port is a character device, and a FIFO stands in for one; an ordinary file
+// would be overwritten from its first byte and a send to it reported as printed.
+bool IsParallelTarget(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 
 int FailSetUp(int &socket) {
@@ -170,6 +179,11 @@ int OpenParallelPort(const std::u16string &name) {
     int fd = OpenWriteOnlyDevice(path);
     if (fd < 0) {
         RecordSystemOpeningFailure(path, errno, false);
+        return kInvalidHandle;
+    }
+    if (!IsParallelTarget(fd)) {
+        CloseDevice(fd);
+        RecordNotAPortFailure(path);
         return kInvalidHandle;
     }
     return fd;

@@ -2,6 +2,9 @@
 
 #include "link/Conversions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 Block CutterTestBlock() {
@@ -96,4 +99,17 @@ std::u16string FormatClockText(std::time_t when) {
     char text[128];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return std::u16string(text, text + length);
+}
+
+std::string UpdaterProgramPath(const std::string &executableFolder) {
+    const std::string besideProgram = executableFolder + "/" + kUpdaterProgram;
+    const std::string installed = executableFolder + "/../share/korvex/" + kUpdaterProgram;
+    for (const std::string &candidate : {besideProgram, installed}) {
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return besideProgram;
 }

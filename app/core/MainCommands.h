@@ -28,10 +28,15 @@ inline constexpr size_t kSerialNumberDigits = 5;
 // The cut parameter of the auto-send cut block.
 inline constexpr uint8_t kAutoSendCutParameter = 1;
 
-// The firmware updater: a program of its own in myTitle/ below the working folder,
-// started with our launch token as its only argument.
+// The firmware updater: a program of its own in myTitle/, started with our launch token
+// as its only argument.
 inline constexpr char kUpdaterProgram[] = "myTitle/Updravo";
 inline constexpr char kUpdaterLaunchToken[] = "KORVEXUPDRAVO";
+// The updater beside the program, else in the installed data folder
+// (<prefix>/share/korvex beside <prefix>/bin), whichever holds an executable file; the
+// one beside the program when neither does. Never the working folder: started from a
+// downloads folder, that would run whatever lies there under the updater's name.
+std::string UpdaterProgramPath(const std::string &executableFolder);
 
 // Cutter test: GS V 66 0, two line feeds, a zero byte.
 Block CutterTestBlock();

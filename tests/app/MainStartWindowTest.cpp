@@ -339,7 +339,7 @@ TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToke
     }
     Click(1083);
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].program, "myTitle/Updravo");
+    EXPECT_EQ(launched[0].program, ExecutableFolder() + "/myTitle/Updravo");
     EXPECT_EQ(launched[0].arguments, std::vector<std::string>{"KORVEXUPDRAVO"});
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     EXPECT_TRUE(window().isVisible());

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -236,6 +238,34 @@ TEST_F(ParallelLinkTest, PrinterThatTakesNothingFailsTheWriteAndKeepsTheHandle) 
     EXPECT_NE(Link().parallelHandle, kInvalidHandle);
     close(filler);
     close(reader);
+}
+
+// A parallel port is a character device (a FIFO stands in for one); an ordinary file
+// would be overwritten from its first byte and the send reported as printed.
+TEST_F(ParallelLinkTest, TargetThatIsNoDeviceFailsTheOpeningAndIsLeftAlone) {
+    const std::string file = link_.folder().file("notes.txt");
+    { std::ofstream(file) << "keep me"; }
+    const std::string folder = link_.folder().file("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string &target : {file, folder}) {
+        ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", FromUtf8(target)));
+        EXPECT_FALSE(Send("job"));
+        EXPECT_EQ(StatusText(), u"LPT3 is invalid,Please re-select the parallel port! (" +
+                                    FromUtf8(target) + u" is not a character device or a FIFO)");
+        EXPECT_EQ(Link().parallelHandle, kInvalidHandle);
+        EXPECT_EQ(OpenParallelPort(u"LPT3"), kInvalidHandle);
+    }
+    IsChinese = true;
+    EXPECT_FALSE(OpenPrinterPort());
+    EXPECT_EQ(StatusText(),
+              u"LPT3无效,请重新选择并口!(" + FromUtf8(folder) + u" 不是字符设备或FIFO)");
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+}
+
+TEST_F(ParallelLinkTest, CharacterDeviceIsAPort) {
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", u"/dev/null"));
+    EXPECT_TRUE(Send("job"));
 }
 
 TEST_F(ParallelLinkTest, UnmappedNameIsInvalid) {

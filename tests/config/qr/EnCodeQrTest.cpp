@@ -126,6 +126,24 @@ TEST_F(EnCodeQrTest, LoadsByNameFromTheInstalledLayout) {
     EXPECT_EQ(DecodeWithZbar(bitmapPath()), "CD");
 }
 
+// The window lets the library go after each preview; nothing in it (a unique symbol of
+// the standard library, say) may keep it loaded.
+TEST_F(EnCodeQrTest, IsGoneOnceItIsLetGo) {
+    setConfigFile_(settingsPath_.c_str());
+    ASSERT_TRUE(EncoderSucceeded(encode_("AB", "")));
+    ASSERT_EQ(dlclose(handle_), 0);
+    handle_ = nullptr;
+    EXPECT_EQ(dlopen(KORVEX_ENCODER_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    ProgramFolderFor build(kBuildProgramFolder);
+    EncoderLibrary library(kEncoderLibraryName);
+    ASSERT_TRUE(library.complete());
+    library.setConfigFile(settingsPath_);
+    EXPECT_TRUE(library.encode("CD"));
+    library.unload();
+    EXPECT_EQ(dlopen(KORVEX_ENCODER_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
 TEST_F(EnCodeQrTest, MissingKeysGiveLevel25AndScale2) {
     setConfigFile_(settingsPath_.c_str());
     EXPECT_TRUE(EncoderSucceeded(encode_(kSeventeen.c_str(), "")));

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "imaging/core/PictureDecoding.h"
+
+#include <QImage>
+
+// Qt's image readers behind the picture door, for every format but BMP: any format Qt
+// knows, told apart by content, never by the file's name; palette entries resolved to
+// their colours, transparency ignored.
+const PictureReader &QtPictureReader();
+
+// The picture in its own colours, for the preview.
+QImage PictureImage(const DecodedPicture &picture);
