@@ -177,6 +177,10 @@ int OpenParallelPort(const std::u16string &name) {
         return kInvalidHandle;
     }
     int fd = OpenWriteOnlyDevice(path);
+    if (fd < 0 && errno == EISDIR) {
+        RecordNotAPortFailure(path);
+        return kInvalidHandle;
+    }
     if (fd < 0) {
         RecordSystemOpeningFailure(path, errno, false);
         return kInvalidHandle;

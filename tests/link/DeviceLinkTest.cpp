@@ -258,7 +258,7 @@ TEST_F(ParallelLinkTest, TargetThatIsNoDeviceFailsTheOpeningAndIsLeftAlone) {
     IsChinese = true;
     EXPECT_FALSE(OpenPrinterPort());
     EXPECT_EQ(StatusText(),
-              u"LPT3无效,请重新选择并口!(" + FromUtf8(folder) + u" 不是字符设备或FIFO)");
+              u"LPT3无效,请重新选择并口! (" + FromUtf8(folder) + u" 不是字符设备或FIFO)");
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
 }
