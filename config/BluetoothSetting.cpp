@@ -1,12 +1,12 @@
 #include "config/BluetoothSetting.h"
 
+#include "controls/LongStep.h"
 #include "controls/CodePageCheck.h"
 #include "controls/EnterKey.h"
 #include "config/core/BluetoothCommands.h"
 #include "config/core/ConfigKeys.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
-#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QCheckBox>
@@ -101,5 +101,5 @@ void BluetoothSetting::sendSettings() {
                          QMessageBox::Warning);
         return;
     }
-    SendToPrinter(block->data(), static_cast<int32_t>(block->size()));
+    SendInLongStep(this, *block);
 }

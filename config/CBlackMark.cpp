@@ -3,6 +3,7 @@
 #include "controls/EnterKey.h"
 #include "config/core/BlackMarkCommands.h"
 #include "controls/IniReport.h"
+#include "controls/LongStep.h"
 #include "controls/MainStatusLine.h"
 #include "config/core/ConfigKeys.h"
 #include "config/core/DialogNumbers.h"
@@ -19,10 +20,6 @@
 #include <QRadioButton>
 
 namespace {
-
-bool Send(const Block &block) {
-    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-}
 
 constexpr std::pair<int, int> kCutRange{0, 1000};
 constexpr std::pair<int, int> kMaxLengthRange{50, 500};
@@ -160,7 +157,7 @@ void CBlackMark::accept() {
 }
 
 void CBlackMark::switchMark(bool on) {
-    const bool sent = Send(on ? BlackMarkOnCommand() : BlackMarkOffCommand());
+    const bool sent = SendInLongStep(this, on ? BlackMarkOnCommand() : BlackMarkOffCommand());
     if (on) {
         SetStatusText(sent ? Pick(u"开启黑标成功！", u"Open Black Mark successful!")
                            : Pick(u"开启黑标失败！", u"Open Black Mark failed!"));
@@ -181,14 +178,14 @@ void SetOutcome(bool sent) {
 void CBlackMark::sendMaxLength() {
     readEdits();
     ReportIniWrite(this, WriteKey(keys::kBlackMarkMaxLength, maxLength_));
-    SetOutcome(Send(MaxTicketLengthCommand(maxLength_)));
+    SetOutcome(SendInLongStep(this, MaxTicketLengthCommand(maxLength_)));
 }
 
 void CBlackMark::sendWidthLimit() {
     readEdits();
     ReportIniWrite(this, WriteKey(keys::kBlackMarkWidth, widthLimit_));
     BlackMarkHighByte = HighByteOf(MarkUnits(widthLimit_));
-    SetOutcome(Send(MarkWidthLimitCommand(widthLimit_)));
+    SetOutcome(SendInLongStep(this, MarkWidthLimitCommand(widthLimit_)));
 }
 
 void CBlackMark::sendCutPosition() {
@@ -197,14 +194,14 @@ void CBlackMark::sendCutPosition() {
     const int64_t value = CutPositionValue(cutOffset_, maxLength_, ModelIndex.load(), mode_);
     ReportIniWrite(this, WriteKey(keys::kBlackMarkCut, cutOffset_));
     BlackMarkHighByte = HighByteOf(value);
-    Send(CutPositionCommand(direction_, value));
+    SendInLongStep(this, CutPositionCommand(direction_, value));
 }
 
 void CBlackMark::sendPrintStart() {
     readEdits();
     const int64_t value = PrintStartValue(printStart_, ModelIndex.load(), mode_);
     ReportIniWrite(this, WriteKey(keys::kBlackMarkPrintStart, printStart_));
-    Send(PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
+    SendInLongStep(this, PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
 }
 
 void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>> &blocks) {
@@ -216,7 +213,5 @@ void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>
                          QMessageBox::Warning);
         return;
     }
-    for (const Block &block : *blocks) {
-        Send(block);
-    }
+    SendInLongStep(this, *blocks);
 }

@@ -55,12 +55,11 @@ void CDlg1d76::print() {
         ReportInBox(this, kSelectWidthChinese, kSelectWidthEnglish, true);
         return;
     }
-    SendPictureFile(this, picturePath_, [this, position](const DecodedPicture &picture) {
+    SendPictureFile(this, status_, picturePath_, [position](const DecodedPicture &picture) {
         // A picture wider than the print width goes out at its own width.
         if (picture.width < RasterPrintWidth(position)) {
-            ReportInBox(this, kTooNarrowChinese, kTooNarrowEnglish, true);
-        } else {
-            SendPictureBlock(this, status_, RasterPrintBlock(PackRowRaster(picture)));
+            return PictureBlock{std::nullopt, kTooNarrowChinese, kTooNarrowEnglish};
         }
+        return PictureBlock{RasterPrintBlock(PackRowRaster(picture))};
     });
 }

@@ -1,6 +1,7 @@
 #include "imaging/CDlgMultFlashDown.h"
 
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
@@ -61,12 +62,16 @@ void CDlgMultFlashDown::download() {
     for (size_t slot = 0; slot < texts.size(); ++slot) {
         texts[slot] = paths_[slot]->text().toStdU16String();
     }
-    DownloadMultiLogo(texts, {[](const std::u16string &path) {
-                                  return DecodePicture(QString::fromStdU16String(path));
-                              },
-                              SendBlock, Pause});
+    // The pictures are decoded on the step's worker too: a large one takes a while.
+    RunLongStep(this, [&texts](LongStep &step) {
+        DownloadMultiLogo(texts,
+                          {[](const std::u16string &path) {
+                               return DecodePicture(QString::fromStdU16String(path));
+                           },
+                           SendBlock, [&step](int milliseconds) { step.Pause(milliseconds); }});
+    });
     MessageBox::show(this, QString::fromStdU16String(StatusText()), QString(), QMessageBox::Ok,
                      QMessageBox::NoIcon);
     CloseNetworkConnection();
-    Pause(700);
+    RestAfterDownload(this);
 }

@@ -1,6 +1,7 @@
 #include "imaging/CDlgNvlogo2.h"
 
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
@@ -108,9 +109,8 @@ void CDlgNvlogo2::download() {
         return;
     }
     controls_.download->setEnabled(false);
-    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
-        SendPictureBlock(this, status_,
-                         NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_));
+    SendPictureFile(this, status_, picturePath_, [this](const DecodedPicture &picture) {
+        return PictureBlock{NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_)};
     });
     controls_.download->setEnabled(true);
 }
@@ -130,8 +130,8 @@ void CDlgNvlogo2::print() {
 void CDlgNvlogo2::deleteOne() {
     readControls();
     // This report is English whatever the language.
-    SetStatusText(SendBlock(NvGraphicsDeleteBlock(kc1_, kc2_)) ? kClearSuccessEnglish
-                                                               : kClearFailureEnglish);
+    SetStatusText(SendInLongStep(this, NvGraphicsDeleteBlock(kc1_, kc2_)) ? kClearSuccessEnglish
+                                                                          : kClearFailureEnglish);
     ShowStatusText(status_);
 }
 

@@ -89,8 +89,8 @@ void CLogoDialog::choosePicture() {
 
 void CLogoDialog::download() {
     controls_.download->setEnabled(false);
-    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
-        SendPictureBlock(this, status_, LogoDownloadBlock(PackColumnBands(picture)));
+    SendPictureFile(this, status_, picturePath_, [](const DecodedPicture &picture) {
+        return PictureBlock{LogoDownloadBlock(PackColumnBands(picture))};
     });
     controls_.download->setEnabled(true);
 }

@@ -45,7 +45,8 @@ struct LinkState {
     uint32_t panelPrinterIp = 0xC0A87B64;
 };
 
-// The program's single link record. Hold LinkMutex() while reading or changing it from
-// any thread; SendToPrinter and the open/close operations take it themselves.
+// The program's single link record and the lock held across opening, writing and closing.
+// Both belong to the link: code outside link/ reads and changes the record only through
+// the functions of link/Link.h, which take the locks themselves.
 LinkState &Link();
 std::recursive_mutex &LinkMutex();

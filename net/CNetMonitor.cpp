@@ -148,14 +148,16 @@ void CNetMonitor::start() {
     if (monitor_.Running()) {
         return;
     }
-    {
-        std::lock_guard lock(LinkMutex());
-        LinkState &link = Link();
-        if (link.defaultMonitorIp) {
+    bool followsPrinterIp = false;
+    ChangeLinkSettings([&followsPrinterIp](LinkState &link) {
+        followsPrinterIp = link.defaultMonitorIp;
+        if (followsPrinterIp) {
             link.monitorIp = link.panelPrinterIp;
-            SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
         }
         link.monitorPort = kMonitorPort;
+    });
+    if (followsPrinterIp) {
+        SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
     }
     monitor_.Start();
 }

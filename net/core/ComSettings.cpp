@@ -1,9 +1,6 @@
 #include "net/core/ComSettings.h"
 
 #include "link/Link.h"
-#include "platform/SerialDevice.h"
-
-#include <mutex>
 
 namespace {
 constexpr int kFewestDataBits = 4;
@@ -34,8 +31,6 @@ void ApplySelection(LinkState &link, const ComSelection &selection,
 }
 
 void CloseSerialAndPrinterSocket() {
-    std::lock_guard lock(LinkMutex());
-    LinkState &link = Link();
-    CloseSerialDevice(link.serialHandle);
-    CloseLinkSocket(link.printerSocket);
+    ClosePort(PortKind::COM);
+    ClosePort(PortKind::NET);
 }

@@ -3,8 +3,6 @@
 #include "link/Link.h"
 #include "platform/Sockets.h"
 
-#include <mutex>
-
 MonitorLinkConnection::MonitorLinkConnection(const RunFlag &flag) : flag_(flag) {}
 
 MonitorLinkConnection::~MonitorLinkConnection() {
@@ -13,13 +11,9 @@ MonitorLinkConnection::~MonitorLinkConnection() {
 
 bool MonitorLinkConnection::Connect() {
     Close();
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    {
-        std::lock_guard lock(LinkMutex());
-        ip = Link().monitorIp;
-        port = Link().monitorPort;
-    }
+    const LinkState link = LinkSettings();
+    const uint32_t ip = link.monitorIp;
+    const uint16_t port = link.monitorPort;
     int socket = kInvalidHandle;
     if (ConnectWithTimeout(socket, ip, port, kConnectTimeout, flag_.WakeFd()) != 1) {
         return false;
@@ -28,8 +22,7 @@ bool MonitorLinkConnection::Connect() {
         CloseSocket(socket);
         return false;
     }
-    std::lock_guard lock(LinkMutex());
-    Link().monitorSocket = socket_ = socket;
+    SetMonitorSocket(socket_ = socket);
     return true;
 }
 
@@ -46,7 +39,6 @@ void MonitorLinkConnection::Close() {
     if (socket_ == kInvalidHandle) {
         return;
     }
-    std::lock_guard lock(LinkMutex());
-    CloseLinkSocket(Link().monitorSocket);
+    CloseMonitorSocket();
     socket_ = kInvalidHandle;
 }

@@ -175,7 +175,7 @@ TEST_F(UsbLinkTest, WatcherReportsArrivalAndRemovalOfPrinters) {
 }
 
 TEST_F(UsbLinkTest, RegisteredNoticesReportAnArrivingPrinter) {
-    std::unique_ptr<UsbPrinterWatcher> notices = RegisterUsbPrinterNotifications();
+    std::unique_ptr<UsbPrinterNotices> notices = RegisterUsbPrinterNotifications();
     ASSERT_NE(notices, nullptr);
     usb_.add("lp3");
     pollfd ready{notices->fd(), POLLIN, 0};
