@@ -240,6 +240,27 @@ TEST_F(ParallelLinkTest, PrinterThatTakesNothingFailsTheWriteAndKeepsTheHandle) 
     close(reader);
 }
 
+// A printer that takes part of a block and then nothing: the write runs into its time-out
+// (1 ms a byte and 2 s), and what went counts as sent.
+TEST_F(ParallelLinkTest, WriteThatTimesOutPartWaySucceedsWithTheCountWritten) {
+    const std::string path = link_.folder().file("slow");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", FromUtf8(path)));
+    ASSERT_TRUE(OpenPrinterPort());
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    // The FIFO holds one piece of the block; the rest never goes.
+    EXPECT_TRUE(Send(std::string(4100, 'p')));
+    EXPECT_EQ(StatusText(),
+              u"LPT3 send data successfully! current sended:4096 bytes,total sended:4096 bytes ");
+    EXPECT_EQ(LinkSettings().totalSent, 4096);
+    EXPECT_TRUE(PortIsOpen(PortKind::LPT));
+    std::string arrived(8192, '\0');
+    EXPECT_EQ(read(reader, arrived.data(), arrived.size()), 4096);
+    close(reader);
+}
+
 // A parallel port is a character device (a FIFO stands in for one); an ordinary file
 // would be overwritten from its first byte and the send reported as printed.
 TEST_F(ParallelLinkTest, TargetThatIsNoDeviceFailsTheOpeningAndIsLeftAlone) {
