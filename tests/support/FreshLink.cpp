@@ -7,10 +7,9 @@
 namespace {
 
 void Reset() {
-    std::lock_guard lock(LinkMutex());
     CloseAllPorts();
-    CloseLinkSocket(Link().monitorSocket);
-    Link() = LinkState{};
+    CloseMonitorSocket();
+    ChangeLinkSettings([](LinkState &link) { link = LinkState{}; });
     IsChinese = false;
     SetStatusText(u"");
     SetWaitCursorHook({});

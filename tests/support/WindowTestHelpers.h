@@ -58,18 +58,16 @@ class WindowTestHelpers {
     static std::unique_ptr<LoopbackPrinter> StartLoopbackPrinter(const std::string &address,
                                                                  LoopbackPrinter::Mode mode) {
         auto printer = std::make_unique<LoopbackPrinter>(address, 9100, mode);
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = printer->ip();
-        Link().printerIp = printer->ip();
-        Link().printerPort = printer->port();
+        ChangeLinkSettings([&](LinkState &link) {
+            link.portKind = PortKind::NET;
+            link.panelPrinterIp = printer->ip();
+            link.printerIp = printer->ip();
+            link.printerPort = printer->port();
+        });
         return printer;
     }
 
-    static void CloseLinkConnection() {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().printerSocket);
-    }
+    static void CloseLinkConnection() { ClosePort(PortKind::NET); }
 
     // The bytes of each connection, once the printer holds so many and every one has
     // ended, the program's side closed first; each send of the program arrives on its own
