@@ -38,7 +38,8 @@ QStringList MenuTitles(CKORVEXDlg &window) {
     QStringList titles;
     auto *bar = window.findChild<QMenuBar *>();
     for (QAction *menu : bar->actions()) {
-        titles << menu->text();
+        // As shown: the mnemonic's marker is not part of the text.
+        titles << QString(menu->text()).remove(QLatin1Char('&'));
     }
     return titles;
 }
