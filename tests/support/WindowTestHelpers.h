@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QTimer>
@@ -53,6 +56,55 @@ class WindowTestHelpers {
         Click(window, id);
         QApplication::processEvents();
         return opened;
+    }
+
+    // The controls of the window that show and carry something to read or type: buttons,
+    // check boxes, radios, labels with text, edits and lists.
+    static std::vector<QWidget *> ShownControls(QWidget *window) {
+        std::vector<QWidget *> controls;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(window)) {
+                continue;
+            }
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+                qobject_cast<QComboBox *>(widget) || (label && !label->text().isEmpty())) {
+                if (widget->parentWidget() == nullptr ||
+                    !qobject_cast<QComboBox *>(widget->parentWidget())) {
+                    controls.push_back(widget);
+                }
+            }
+        }
+        return controls;
+    }
+
+    // Every shown button, check box, radio and label has at least the room its text asks
+    // for: nothing is cut.
+    static void ExpectEveryTextFits(QWidget *window) {
+        for (QWidget *control : ShownControls(window)) {
+            if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)) {
+                continue;
+            }
+            auto *label = qobject_cast<QLabel *>(control);
+            const QSize wanted = control->sizeHint();
+            if (!(label && label->wordWrap())) {
+                EXPECT_GE(control->width(), wanted.width()) << control->objectName().toStdString();
+            }
+            EXPECT_GE(control->height(), wanted.height()) << control->objectName().toStdString();
+        }
+    }
+
+    // No two shown controls cover each other.
+    static void ExpectNoControlsOverlap(QWidget *window) {
+        const std::vector<QWidget *> controls = ShownControls(window);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QRect a(controls[i]->mapTo(window, QPoint(0, 0)), controls[i]->size());
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const QRect b(controls[j]->mapTo(window, QPoint(0, 0)), controls[j]->size());
+                EXPECT_FALSE(a.intersects(b)) << controls[i]->objectName().toStdString() << " and "
+                                              << controls[j]->objectName().toStdString();
+            }
+        }
     }
 
     static std::unique_ptr<LoopbackPrinter> StartLoopbackPrinter(const std::string &address,
