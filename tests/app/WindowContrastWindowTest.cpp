@@ -22,6 +22,7 @@
 #include "net/CNetMonitor.h"
 #include "net/CNetSetting.h"
 #include "net/CPingWindow.h"
+#include "tests/support/WindowTestHelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -54,28 +55,6 @@ double Contrast(const QColor &a, const QColor &b) {
 }
 
 constexpr double kReadable = 4.5;
-
-// A dark desktop theme, as the common dark palettes of Linux desktops set it.
-QPalette DarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    dark.setColor(QPalette::Text, QColor(220, 220, 220));
-    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    dark.setColor(QPalette::Button, QColor(60, 60, 60));
-    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    dark.setColor(QPalette::ToolTipBase, QColor(53, 53, 53));
-    dark.setColor(QPalette::ToolTipText, QColor(220, 220, 220));
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        dark.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
-    }
-    return dark;
-}
 
 // The colour the widget's background is painted in: its own when it fills it, else that of
 // the nearest widget above it that does.
@@ -209,12 +188,16 @@ const WindowCase kWindows[] = {
 
 enum class Theme { Desktop, Dark };
 
+void PrintTo(Theme theme, std::ostream *out) {
+    *out << (theme == Theme::Dark ? "dark" : "desktop");
+}
+
 class ContrastTest : public MainWindowTest,
                      public ::testing::WithParamInterface<std::tuple<WindowCase, Theme>> {
   protected:
     ContrastTest() {
         if (std::get<1>(GetParam()) == Theme::Dark) {
-            QApplication::setPalette(DarkPalette());
+            QApplication::setPalette(DarkDesktopPalette());
         }
     }
     ~ContrastTest() override { QApplication::setPalette(desktop_); }
@@ -237,13 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == Theme::Dark ? "Dark" : "Desktop");
     });
 
-class MainWindowContrastTest : public MainWindowTest, public ::testing::WithParamInterface<Theme> {
-};
+class MainWindowContrastTest : public MainWindowTest,
+                               public ::testing::WithParamInterface<Theme> {};
 
 TEST_P(MainWindowContrastTest, EveryTextStandsOutFromItsBackground) {
     const QPalette desktop = QApplication::palette();
     if (GetParam() == Theme::Dark) {
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(DarkDesktopPalette());
     }
     Open();
     ExpectReadable(&window(), "CKORVEXDlg");
