@@ -42,9 +42,8 @@ QStringList DialogNameFilters(const QString &filter) {
             continue;
         }
         QStringList shown;
-        for (const QString &pattern :
-             match.captured(1).split(QRegularExpression(QStringLiteral("[ ;]")),
-                                     Qt::SkipEmptyParts)) {
+        for (const QString &pattern : match.captured(1).split(
+                 QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts)) {
             shown << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
         }
         filters << one + QStringLiteral(" (") + shown.join(QLatin1Char(' ')) + QLatin1Char(')');

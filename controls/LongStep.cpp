@@ -22,16 +22,23 @@ namespace {
 int running = 0;
 std::vector<std::function<void()>> afterSteps;
 
-// Holds off user input while a step runs, except what goes to its progress window; the
-// modal progress window does the same once it shows, this covers the time before.
+// Holds off user input while a step runs from the windows that were there when it began;
+// the windows that come up during the step (its progress window, a box) take input as
+// usual. The modal progress window does the same once it shows; this covers the time
+// before it.
 class InputHold : public QObject {
   public:
-    InputHold() { qApp->installEventFilter(this); }
+    InputHold() {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                held_.push_back(window);
+            }
+        }
+        qApp->installEventFilter(this);
+    }
     ~InputHold() override { qApp->removeEventFilter(this); }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
-
-    void allow(QWidget *progress) { progress_ = progress; }
 
   protected:
     bool eventFilter(QObject *receiver, QEvent *event) override {
@@ -51,27 +58,30 @@ class InputHold : public QObject {
             case QEvent::DragEnter:
             case QEvent::Drop:
             case QEvent::Close:
-                return !toProgress(receiver);
+                return held(receiver);
             default:
                 return false;
         }
     }
 
   private:
-    bool toProgress(QObject *receiver) const {
-        if (progress_ == nullptr) {
-            return false;
-        }
-        if (auto *widget = qobject_cast<QWidget *>(receiver)) {
-            return widget == progress_ || progress_->isAncestorOf(widget);
-        }
-        if (auto *window = qobject_cast<QWindow *>(receiver)) {
-            return window == progress_->windowHandle();
+    bool held(QObject *receiver) const {
+        for (const QPointer<QWidget> &window : held_) {
+            if (window == nullptr) {
+                continue;
+            }
+            if (auto *widget = qobject_cast<QWidget *>(receiver)) {
+                if (widget->window() == window) {
+                    return true;
+                }
+            } else if (receiver == window->windowHandle()) {
+                return true;
+            }
         }
         return false;
     }
 
-    QPointer<QWidget> progress_;
+    std::vector<QPointer<QWidget>> held_;
 };
 
 void RunAfterSteps() {
@@ -132,7 +142,6 @@ void RunLongStep(QWidget *window, const std::function<void(LongStep &step)> &wor
         showing.setSingleShot(true);
         QObject::connect(&showing, &QTimer::timeout, [&] {
             progress = new ProgressWindow(window, step.control());
-            hold.allow(progress);
             progress->show();
         });
         showing.start(kProgressWindowDelayMilliseconds - kQuietWaitMilliseconds);

@@ -26,8 +26,7 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     top->setSpacing(0);
     auto *open = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打开位图")), 1259), 110, 30);
     auto *print = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打印位图")), 1261), 110, 30);
-    auto *widthLabel =
-        AtLeast(WithId(new QLabel(QString::fromUtf16(u"打印宽度:")), 1262), 70, 22);
+    auto *widthLabel = AtLeast(WithId(new QLabel(QString::fromUtf16(u"打印宽度:")), 1262), 70, 22);
     // The row is as high as its buttons; the label and the list stand in its middle.
     widthLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     printWidths_ = AtLeast(WithId(new QComboBox, 1263), 160, 26);
@@ -45,11 +44,11 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     top->addStretch();
     layout->addLayout(top);
 
-    auto *hint = AtLeast(
-        WithId(new QLabel(QString::fromUtf16(u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"
-                                             u"打印机的宽度才能打印出来")),
-               1264),
-        620, 22);
+    auto *hint = AtLeast(WithId(new QLabel(QString::fromUtf16(
+                                    u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"
+                                    u"打印机的宽度才能打印出来")),
+                                1264),
+                         620, 22);
     layout->addSpacing(5);
     layout->addWidget(hint);
     status_ = AtLeast(WithId(new QLineEdit, 1260), 620, 24);

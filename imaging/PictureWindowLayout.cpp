@@ -29,9 +29,9 @@ class PreviewPlace : public QObject {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == place_ && (event->type() == QEvent::Move ||
-                                  event->type() == QEvent::Resize ||
-                                  event->type() == QEvent::Show)) {
+        if (watched == place_ &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+             event->type() == QEvent::Show)) {
             preview_->move(place_->mapTo(preview_->parentWidget(), QPoint(0, 0)));
         }
         return false;
@@ -56,12 +56,11 @@ QGroupBox *AddPreviewGroup(QWidget *window, const QString &title, PicturePreview
     auto *inside = new QVBoxLayout(group);
     // The group's own margins hold its frame and title; the layout's come on top of them.
     const QMargins frame = group->contentsMargins();
-    inside->setContentsMargins(std::max(0, kPreviewInset - frame.left()),
-                               std::max(0, kPreviewTop - frame.top()),
-                               std::max(0, kPreviewInset - frame.right()),
-                               std::max(0, kPreviewInset - frame.bottom()));
-    auto *place = AtLeast(new QWidget, width - 2 * kPreviewInset,
-                          height - kPreviewTop - kPreviewInset);
+    inside->setContentsMargins(
+        std::max(0, kPreviewInset - frame.left()), std::max(0, kPreviewTop - frame.top()),
+        std::max(0, kPreviewInset - frame.right()), std::max(0, kPreviewInset - frame.bottom()));
+    auto *place =
+        AtLeast(new QWidget, width - 2 * kPreviewInset, height - kPreviewTop - kPreviewInset);
     inside->addWidget(place);
     preview->setParent(window);
     preview->resize(place->minimumSize());
@@ -95,9 +94,10 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
     columns->addStretch();
 
     controls.preview = WithId(new PicturePreviewBox, 1106);
-    controls.left->addWidget(WithId(AddPreviewGroup(window, QStringLiteral("Visualização de bitmap"),
-                                                    controls.preview, 400, previewGroupHeight),
-                                    1154));
+    controls.left->addWidget(
+        WithId(AddPreviewGroup(window, QStringLiteral("Visualização de bitmap"), controls.preview,
+                               400, previewGroupHeight),
+               1154));
 
     controls.right->addSpacing(10);
     const auto addButton = [&controls](int id, const QString &caption, bool first) {
@@ -124,9 +124,9 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
                   {1006, u"倍高", SizeMode::DoubleHeight},
                   {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
     for (const auto &radio : radios) {
-        auto *button = AtLeast(
-            WithId(new QRadioButton(QString::fromUtf16(radio.caption)), radio.id), kButtonWidth,
-            kLineHeight);
+        auto *button =
+            AtLeast(WithId(new QRadioButton(QString::fromUtf16(radio.caption)), radio.id),
+                    kButtonWidth, kLineHeight);
         controls.right->addWidget(button);
         button->setVisible(radio.mode == SizeMode::Normal);
         controls.sizeModes->addButton(button, int(radio.mode));

@@ -67,8 +67,9 @@ TEST_F(ConcurrentSendTest, AutoSendAndPrintGoOnWhileThePortChanges) {
     changer.stop();
 
     Click(1081);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return StatusLine().startsWith(QStringLiteral("Automatic sending thread was exit")); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return StatusLine().startsWith(QStringLiteral("Automatic sending thread was exit"));
+    }));
     CloseAllPorts();
     EXPECT_GT(changes, 2);
 

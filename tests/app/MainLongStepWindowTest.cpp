@@ -92,9 +92,8 @@ class ProgressWatch {
 
 bool AnyMatches(const std::vector<QString> &texts, const QString &pattern) {
     const QRegularExpression expression(pattern);
-    return std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
-        return expression.match(text).hasMatch();
-    });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const QString &text) { return expression.match(text).hasMatch(); });
 }
 
 class LongStepTest : public MainWindowTest {
@@ -118,7 +117,8 @@ TEST_F(LongStepTest, SlowSerialLineKeepsTheWindowTurningAndCancelStopsTheSend) {
     // Once some bytes have gone, a click on the cutter test must reach nothing; then
     // Cancel.
     ProgressWatch watch([&](QWidget *progress) {
-        if (!AnyMatches({ProgressText(progress)}, QStringLiteral("^Sent [1-9][0-9]* of 20000 bytes$"))) {
+        if (!AnyMatches({ProgressText(progress)},
+                        QStringLiteral("^Sent [1-9][0-9]* of 20000 bytes$"))) {
             return;
         }
         if (!clickedBeside) {
@@ -203,9 +203,8 @@ TEST_F(LongStepTest, CancelDuringTheConnectionEndsTheAttemptsAndSaysSo) {
     ChangeLinkSettings([](LinkState &link) { link.connectTimeout = Timeout{30, 0}; });
     ProgressWatch watch([](QWidget *progress) {
         if (ProgressText(progress).contains(QStringLiteral("attempt 1 of 3"))) {
-            QTest::mouseClick(
-                progress->findChild<QPushButton *>(QStringLiteral("progressCancel")),
-                Qt::LeftButton);
+            QTest::mouseClick(progress->findChild<QPushButton *>(QStringLiteral("progressCancel")),
+                              Qt::LeftButton);
         }
     });
     Click(1031);

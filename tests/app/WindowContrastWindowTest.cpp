@@ -182,8 +182,7 @@ const WindowCase kWindows[] = {
     {"CNetMonitor", Make<CNetMonitor>()},
     {"CAboutDlg", Make<CAboutDlg>()},
     {"CPingWindow", [] { return std::make_unique<CPingWindow>(nullptr, 0x7F730501u); }},
-    {"ProgressWindow",
-     [] { return std::make_unique<ProgressWindow>(nullptr, progressControl); }},
+    {"ProgressWindow", [] { return std::make_unique<ProgressWindow>(nullptr, progressControl); }},
 };
 
 enum class Theme { Desktop, Dark };
@@ -211,14 +210,13 @@ TEST_P(ContrastTest, EveryTextStandsOutFromItsBackground) {
     ExpectReadable(window.get(), c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachWindow, ContrastTest,
-    ::testing::Combine(::testing::ValuesIn(kWindows),
-                       ::testing::Values(Theme::Desktop, Theme::Dark)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == Theme::Dark ? "Dark" : "Desktop");
-    });
+INSTANTIATE_TEST_SUITE_P(EachWindow, ContrastTest,
+                         ::testing::Combine(::testing::ValuesIn(kWindows),
+                                            ::testing::Values(Theme::Desktop, Theme::Dark)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Theme::Dark ? "Dark" : "Desktop");
+                         });
 
 class MainWindowContrastTest : public MainWindowTest,
                                public ::testing::WithParamInterface<Theme> {};
@@ -234,8 +232,7 @@ TEST_P(MainWindowContrastTest, EveryTextStandsOutFromItsBackground) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MainWindowContrastTest,
-                         ::testing::Values(Theme::Desktop, Theme::Dark),
-                         [](const auto &info) {
+                         ::testing::Values(Theme::Desktop, Theme::Dark), [](const auto &info) {
                              return info.param == Theme::Dark ? "Dark" : "Desktop";
                          });
 

@@ -39,14 +39,10 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 
 // The column of buttons and options the logo and NV graphics windows share.
 std::vector<Place> StoredImagePlaces(int groupHeight, std::vector<Place> more) {
-    std::vector<Place> places = {{1154, {10, 80, 400, groupHeight}},
-                                 {1106, {20, 100, 0, 0}},
-                                 {1014, {430, 90, 150, 30}},
-                                 {1015, {430, 130, 150, 30}},
-                                 {1016, {430, 170, 150, 30}},
-                                 {1017, {430, 210, 150, 30}},
-                                 {1004, {430, 255, 150, 22}},
-                                 {1024, {430, 285, 150, 22}}};
+    std::vector<Place> places = {{1154, {10, 80, 400, groupHeight}}, {1106, {20, 100, 0, 0}},
+                                 {1014, {430, 90, 150, 30}},         {1015, {430, 130, 150, 30}},
+                                 {1016, {430, 170, 150, 30}},        {1017, {430, 210, 150, 30}},
+                                 {1004, {430, 255, 150, 22}},        {1024, {430, 285, 150, 22}}};
     places.insert(places.end(), more.begin(), more.end());
     return places;
 }
@@ -67,15 +63,21 @@ std::vector<Place> MultipleLogoPlaces() {
 }
 
 const LayoutCase kWindows[] = {
-    {"Logo", Make<CLogoDialog>(), {600, 500},
+    {"Logo",
+     Make<CLogoDialog>(),
+     {600, 500},
      StoredImagePlaces(300, {{1007, {430, 315, 150, 22}},
                              {1025, {10, 390, 20, 22}},
                              {1019, {35, 390, 375, 22}},
                              {1107, {10, 460, 580, 24}}})},
-    {"NvGraphics", Make<CDlgNvlogo2>(), {600, 470},
+    {"NvGraphics",
+     Make<CDlgNvlogo2>(),
+     {600, 470},
      StoredImagePlaces(330, {{1107, {10, 430, 580, 24}}})},
     {"MultipleLogos", Make<CDlgMultFlashDown>(), {520, 300}, MultipleLogoPlaces()},
-    {"Raster", Make<CDlg1d76>(), {640, 460},
+    {"Raster",
+     Make<CDlg1d76>(),
+     {640, 460},
      {{1259, {10, 10, 110, 30}},
       {1261, {130, 10, 110, 30}},
       {1262, {260, 14, 70, 22}},

@@ -82,8 +82,7 @@ struct LinkCase {
     const char *name;
     PortKind kind;
     // address: the loopback address of a network printer.
-    std::function<std::unique_ptr<Endpoint>(const std::string &folder,
-                                            const std::string &address)>
+    std::function<std::unique_ptr<Endpoint>(const std::string &folder, const std::string &address)>
         make;
     std::u16string english;  // the success text before the counter line
     std::u16string chinese;
