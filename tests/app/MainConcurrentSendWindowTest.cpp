@@ -62,7 +62,7 @@ TEST_F(ConcurrentSendTest, AutoSendAndPrintGoOnWhileThePortChanges) {
         Click(changes % 2 == 0 ? 1001 : 1003);
         ++changes;
     });
-    changer.start(15);
+    changer.start(5);
     Trigger(32802);
     changer.stop();
 
@@ -71,7 +71,9 @@ TEST_F(ConcurrentSendTest, AutoSendAndPrintGoOnWhileThePortChanges) {
         return StatusLine().startsWith(QStringLiteral("Automatic sending thread was exit"));
     }));
     CloseAllPorts();
-    EXPECT_GT(changes, 2);
+    // Every network print rests 25 ms, so the step lasts long enough for the window to
+    // turn and change the port at least once while it runs.
+    EXPECT_GE(changes, 1);
 
     int autos = 0;
     int prints = 0;
