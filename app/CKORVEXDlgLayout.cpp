@@ -7,6 +7,7 @@
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
 #include "controls/KorvexDialog.h"
+#include "controls/ListLines.h"
 #include "controls/Resources.h"
 
 #include <QButtonGroup>
@@ -132,21 +133,21 @@ void CKORVEXDlg::BuildControls() {
 
     group(1111, Layout(1111), QRect(7, 120, 110, 90));
     serialList_ = Place(new QComboBox(p), 1008, units, QRect(14, 136, 96, 14));
-    for (int number = 1; number <= 255; ++number) {
-        serialList_->addItem(QStringLiteral("COM%1").arg(number));
+    for (int number = 1; number <= kSerialPortCount; ++number) {
+        serialList_->addItem(QString::fromStdU16String(SerialPortName(number)));
     }
     speedList_ = Place(new QComboBox(p), 1009, units, QRect(14, 160, 96, 14));
     for (uint32_t rate : kBaudRates) {
         speedList_->addItem(QString::number(rate));
     }
     flowList_ = Place(new QComboBox(p), 1021, units, QRect(14, 184, 96, 14));
-    flowList_->addItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
-                         QStringLiteral("RTS/XonXoff")});
+    flowList_->addItems(ListLines(kFlowControlLines));
 
     group(1110, Layout(1110), QRect(7, 214, 110, 24), false);
     parallelList_ = Place(new QComboBox(p), 1007, units, QRect(14, 222, 96, 14), false);
-    parallelList_->addItems(
-        {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")});
+    for (int number = 1; number <= kParallelPortCount; ++number) {
+        parallelList_->addItem(QString::fromStdU16String(ParallelPortName(number)));
+    }
 
     // Content and the hidden send panel around it.
     content_ = Place(new CDropEdit(p), 1019, units, QRect(123, 40, 140, 206));

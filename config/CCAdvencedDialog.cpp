@@ -12,9 +12,11 @@
 #include "controls/MainStatusLine.h"
 #include "config/core/AdvancedCommands.h"
 #include "config/core/ConfigKeys.h"
+#include "config/core/ConfigTexts.h"
 #include "config/core/DialogNumbers.h"
 #include "controls/CXPButton.h"
 #include "controls/FileDialog.h"
+#include "controls/ListLines.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
 #include "imaging/CDlg1d76.h"
@@ -33,8 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <limits>
 
 namespace {
 
@@ -111,23 +111,14 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(emulatedCom, row++, 2);
 
     auto *widthButton = button(1039, QStringLiteral("Definir"));
-    width_ = Combo(1021,
-                   {QStringLiteral("72mm"), QStringLiteral("76mm"), QStringLiteral("80mm"),
-                    QStringLiteral("48mm"), QStringLiteral("52mm"), QStringLiteral("56mm"),
-                    QStringLiteral("64mm"), QStringLiteral("68mm")},
-                   0);
+    width_ = Combo(1021, ListLines(kPrintWidthLines), 0);
     grid->addWidget(label(1212, QStringLiteral("Largura\u00A0de\u00A0lmpressão")), row, 0);
     grid->addWidget(width_, row, 1);
     grid->addWidget(widthButton, row++, 2);
 
     auto *barcodeButton = button(1067, QStringLiteral("Imprimir"));
-    barcodeType_ =
-        Combo(1010,
-              {QStringLiteral("UPC_A"), QStringLiteral("UPC_C"), QStringLiteral("EAN(JAN)13"),
-               QStringLiteral("EAN(JAN)8"), QStringLiteral("CODE39"), QStringLiteral("ITF"),
-               QStringLiteral("CODABAR"), QStringLiteral("CODE93"), QStringLiteral("CODE128")},
-              2);
-    barcodeHeight_ = Combo(1011, Numbers(1, 255), 128);
+    barcodeType_ = Combo(1010, ListLines(kBarcodeTypeLines), 2);
+    barcodeHeight_ = Combo(1011, Numbers(1, kBarcodeHeightLines), kBarcodeHeightStartLine);
     grid->addWidget(label(1201, QStringLiteral("Impressão Barcode")), row, 0);
     grid->addWidget(barcodeType_, row, 1);
     grid->addWidget(label(1141, QStringLiteral("Altura")), row, 2);
@@ -150,17 +141,14 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(codePageButton, row++, 3);
 
     auto *speedButton = button(1035, QStringLiteral("Definir"));
-    speed_ = Combo(1020,
-                   {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                    QStringLiteral("115200")},
-                   1);
+    speed_ = Combo(1020, ListLines(kSerialSpeedLines), 1);
     grid->addWidget(label(1205, QStringLiteral("Selecionar Baude Rate")), row, 0);
     grid->addWidget(speed_, row, 1);
     grid->addWidget(speedButton, row, 2);
     grid->addWidget(hidden(new QLabel(QStringLiteral("(Only P58 and P76E)"))), row++, 3);
 
     auto *densityButton = button(1016, QStringLiteral("Definir"));
-    density_ = Combo(1008, Numbers(1, 8), 4);
+    density_ = Combo(1008, Numbers(1, kDensityLines), 4);
     grid->addWidget(label(1203, QStringLiteral("Definição Densidade")), row, 0);
     grid->addWidget(density_, row, 1);
     grid->addWidget(densityButton, row++, 2);
@@ -174,15 +162,15 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(hidden(hPattern), row++, 1);
 
     auto *beeperButton = button(1025, QStringLiteral("蜂鸣器功能"));
-    beeper_ = Combo(1012, {QStringLiteral("ON"), QStringLiteral("OFF")}, 1);
+    beeper_ = Combo(1012, ListLines(kBeeperLines), 1);
     grid->addWidget(hidden(label(1202, QStringLiteral("P76蜂鸣器设置:"))), row, 0);
     grid->addWidget(hidden(beeper_), row, 1);
     grid->addWidget(hidden(beeperButton), row++, 2);
 
     auto *sensitivityButton = button(1027, QStringLiteral("设置灵敏度"));
-    sensitivity_ = Combo(1009, Numbers(1, 24), 11);
+    sensitivity_ = Combo(1009, Numbers(1, kSensitivityLines), 11);
     sendSecondSensitivity_ = WithId(new QCheckBox(QStringLiteral("SensH")), 1024);
-    secondSensitivity_ = Combo(1013, Numbers(1, 24), 11);
+    secondSensitivity_ = Combo(1013, Numbers(1, kSensitivityLines), 11);
     grid->addWidget(hidden(label(1204, QStringLiteral("P80黑标灵敏度设置:"))), row, 0);
     grid->addWidget(hidden(sensitivity_), row, 1);
     grid->addWidget(hidden(sendSecondSensitivity_), row, 2);
@@ -313,15 +301,13 @@ void CCAdvencedDialog::sendFile() {
         read = file.error() == QFileDevice::NoError;
     }
     if (!read) {
-        const QString text = QString::fromStdU16String(
-            Pick(u"无法读取文件 %1：%2", u"The file %1 cannot be read: %2"));
+        const QString text = QString::fromUtf16(Pick(kFileUnreadableZh, kFileUnreadableEn));
         MessageBox::show(this, text.arg(path, file.errorString()), QString(), QMessageBox::Ok,
                          QMessageBox::Warning);
         return;
     }
-    if (bytes.size() > std::numeric_limits<int32_t>::max()) {
-        const QString text = QString::fromStdU16String(Pick(
-            u"文件 %1 太大，无法一次发送。", u"The file %1 is too large to be sent in one piece."));
+    if (uint64_t(bytes.size()) > kFileSendMaxBytes) {
+        const QString text = QString::fromUtf16(Pick(kFileTooLargeZh, kFileTooLargeEn));
         MessageBox::show(this, text.arg(path), QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }

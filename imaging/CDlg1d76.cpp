@@ -1,6 +1,7 @@
 #include "imaging/CDlg1d76.h"
 
 #include "controls/KorvexDialog.h"
+#include "controls/ListLines.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
@@ -24,8 +25,7 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     printWidths_ = WithId(new QComboBox(this), 1263);
     printWidths_->setGeometry(335, 12, 160, 26);
     // Already in sorted order, so a position is the index of the width table.
-    printWidths_->addItems({QStringLiteral("58(48mm/384dot)"), QStringLiteral("80(64mm/512dot)"),
-                            QStringLiteral("80(72mm/576dot)"), QStringLiteral("80(80mm/640dot)")});
+    printWidths_->addItems(ListLines(kRasterPrintWidthLines));
     printWidths_->setCurrentIndex(-1);
     auto *hint = WithId(
         new QLabel(QString::fromUtf16(u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"

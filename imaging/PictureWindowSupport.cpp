@@ -40,13 +40,7 @@ void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *engli
 }
 
 void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit) {
-    if (SendBlock(printBlock)) {
-        SendBlock(FeedAfterPrintBlock());
-        if (cut) {
-            SendBlock(CutAfterPrintBlock());
-        }
-        SetStatusText(Pick(kPrintSentChinese, kPrintSentEnglish));
-    }
+    PrintStoredImage(printBlock, cut, SendBlock);
     ShowStatusText(statusEdit);
     Pause(100);
 }

@@ -37,6 +37,17 @@ Block TimeStampBlock(const std::u16string &clock) {
     return block;
 }
 
+std::optional<Block> ContentBlock(std::string_view converted, bool hex) {
+    if (!hex) {
+        return Block(converted.begin(), converted.end());
+    }
+    Block parsed = ParseHexText(converted);
+    if (parsed.empty()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 std::optional<int> SerialNumberValue(const std::u16string &serial) {
     if (serial.empty() || serial.size() > kSerialNumberMaxLength ||
         serial.size() < kSerialNumberDigits) {
@@ -76,6 +87,21 @@ std::u16string NextSerialNumber(const std::u16string &serial) {
         next.push_back(static_cast<char16_t>(*digit));
     }
     return next;
+}
+
+namespace {
+std::u16string Numbered(const char16_t *prefix, int number) {
+    const std::string digits = std::to_string(number);
+    return prefix + std::u16string(digits.begin(), digits.end());
+}
+}  // namespace
+
+std::u16string SerialPortName(int number) {
+    return Numbered(u"COM", number);
+}
+
+std::u16string ParallelPortName(int number) {
+    return Numbered(u"LPT", number);
 }
 
 bool FlowFlagForPosition(int position) {

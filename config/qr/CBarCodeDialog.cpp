@@ -118,8 +118,8 @@ CBarCodeDialog::CBarCodeDialog(QWidget *parent, std::string encoderLibrary)
     whole->addWidget(banner);
     whole->addLayout(body);
 
-    eccLevelBox_->setCurrentIndex(eccLevelBox_->findText(QStringLiteral("7%")));
-    scaleBox_->setCurrentIndex(scaleBox_->findText(QStringLiteral("7")));
+    eccLevelBox_->setCurrentIndex(static_cast<int>(kQrStartLevel));
+    scaleBox_->setCurrentIndex(kQrStartModuleSize - kQrMinModuleSize);
     textEdit_->setPlainText(QString::fromStdU16String(kMakerAddress));
 
     connect(generate, &QPushButton::clicked, this, &CBarCodeDialog::preview);
@@ -238,8 +238,7 @@ void CBarCodeDialog::paintEvent(QPaintEvent *event) {
 void CBarCodeDialog::print() {
     readControls();
     if (text_.isEmpty()) {
-        MessageBox::show(
-            this, QString::fromStdU16String(Pick(u"输入数据为空!", u"The input data is empty!")));
+        MessageBox::show(this, QString::fromUtf16(Pick(kQrEmptyTextZh, kQrEmptyTextEn)));
         return;
     }
     const std::string textBytes = ToCodePage(text_.toStdU16String(), kAnsiCodePage);
@@ -247,8 +246,7 @@ void CBarCodeDialog::print() {
         QrPrintBlocks(textBytes, scaleBox_->currentIndex() + 1,
                       static_cast<QrErrorCorrection>(eccLevelBox_->currentIndex()), cut_);
     if (!blocks) {
-        MessageBox::show(this, QString::fromStdU16String(
-                                   Pick(u"输入数据过长!", u"The input data is too long!")));
+        MessageBox::show(this, QString::fromUtf16(Pick(kQrTextTooLongZh, kQrTextTooLongEn)));
         return;
     }
     // A block that did not arrive ends the print: the print command would otherwise draw

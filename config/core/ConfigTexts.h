@@ -1,0 +1,26 @@
+#pragma once
+
+// Messages of the configuration windows, Chinese first, English second, chosen with Pick()
+// when the message is made; %1 and %2 stand for the values filled in.
+
+// The dialogs' prompts for a number typed into an edit box; they have one form only.
+inline constexpr char16_t kNotAnIntegerPrompt[] = u"请输入一个整数。";
+inline constexpr char16_t kIntegerRangePrompt[] = u"请输入一个 %1 至 %2 之间的整数。";
+
+// A black-mark test text that does not fit its block: %1 the cut offset.
+inline constexpr char16_t kMarkTestTooLongZh[] = u"切纸距离 %1 mm 太长，测试文字放不下，未打印。";
+inline constexpr char16_t kMarkTestTooLongEn[] =
+    u"The cut offset %1 mm is too long for the test text; nothing was printed.";
+
+// Bluetooth texts that do not fit the pass-through area: %1 its size.
+inline constexpr char16_t kBluetoothTooLongZh[] =
+    u"蓝牙名称、PIN码和用户命令合计超过打印机可接收的 %1 字节，未发送！";
+inline constexpr char16_t kBluetoothTooLongEn[] =
+    u"The Bluetooth name, PIN and user command together are longer than the printer takes "
+    u"(%1 bytes in all); nothing was sent.";
+
+// The file row: %1 the file, %2 the reason it cannot be read.
+inline constexpr char16_t kFileUnreadableZh[] = u"无法读取文件 %1：%2";
+inline constexpr char16_t kFileUnreadableEn[] = u"The file %1 cannot be read: %2";
+inline constexpr char16_t kFileTooLargeZh[] = u"文件 %1 太大，无法一次发送。";
+inline constexpr char16_t kFileTooLargeEn[] = u"The file %1 is too large to be sent in one piece.";
