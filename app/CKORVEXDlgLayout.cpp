@@ -155,7 +155,7 @@ void CKORVEXDlg::BuildControls() {
     label(1117, Layout(1117), QRect(123, 214, 40, 10));
     label(1118, Layout(1118), QRect(123, 226, 20, 10));
     repeatEdit_ = Place(new QLineEdit(p), 1020, units, QRect(145, 226, 24, 12), false);
-    repeatEdit_->setValidator(new QIntValidator(0, 999999, repeatEdit_));
+    repeatEdit_->setValidator(new QIntValidator(0, kMostRepeats, repeatEdit_));
     Place(new UpDownControl(p), 1023, units, QRect(169, 226, 8, 12), false);
     hexBox_ = check(1024, QStringLiteral("HEX"), QRect(180, 226, 30, 10));
     Place(new CXPButton(Layout(1025), p), 1025, units, QRect(212, 226, 30, 12), false);

@@ -157,19 +157,17 @@ void CBlackMark::accept() {
 void CBlackMark::switchMark(bool on) {
     const bool sent = Send(on ? BlackMarkOnCommand() : BlackMarkOffCommand());
     if (on) {
-        SetStatusText(sent ? Pick(u"开启黑标成功！", u"Open Black Mark successful!")
-                           : Pick(u"开启黑标失败！", u"Open Black Mark failed!"));
+        SetStatusText(sent ? Pick(kMarkOnZh, kMarkOnEn) : Pick(kMarkOnFailedZh, kMarkOnFailedEn));
     } else {
-        SetStatusText(sent ? Pick(u"关闭黑标成功！", u"Close Black Mark successful!")
-                           : Pick(u"关闭黑标失败！", u"Close Black Mark failed!"));
+        SetStatusText(sent ? Pick(kMarkOffZh, kMarkOffEn)
+                           : Pick(kMarkOffFailedZh, kMarkOffFailedEn));
     }
     ShowStatusTextInMainStatusLine();
 }
 
 namespace {
 void SetOutcome(bool sent) {
-    SetStatusText(sent ? Pick(u"设置成功", u"Set successful!")
-                       : Pick(u"设置失败！", u"Set failed!"));
+    SetStatusText(sent ? Pick(kMarkSetZh, kMarkSetEn) : Pick(kMarkSetFailedZh, kMarkSetFailedEn));
 }
 }  // namespace
 

@@ -26,6 +26,9 @@ inline constexpr uint8_t kSerialNumberHeader[] = {US, ESC, 0x02, 0x13, 0x14, 0xB
 inline constexpr size_t kSerialNumberMaxLength = 16;
 inline constexpr size_t kSerialNumberDigits = 5;
 
+// The repeat count edit takes 0 to this many repeats.
+inline constexpr int kMostRepeats = 999999;
+
 // The cut parameter of the auto-send cut block.
 inline constexpr uint8_t kAutoSendCutParameter = 1;
 

@@ -7,6 +7,20 @@
 inline constexpr char16_t kNotAnIntegerPrompt[] = u"请输入一个整数。";
 inline constexpr char16_t kIntegerRangePrompt[] = u"请输入一个 %1 至 %2 之间的整数。";
 
+// The black mark window's outcomes, put into StatusText after the send.
+inline constexpr char16_t kMarkOnZh[] = u"开启黑标成功！";
+inline constexpr char16_t kMarkOnEn[] = u"Open Black Mark successful!";
+inline constexpr char16_t kMarkOnFailedZh[] = u"开启黑标失败！";
+inline constexpr char16_t kMarkOnFailedEn[] = u"Open Black Mark failed!";
+inline constexpr char16_t kMarkOffZh[] = u"关闭黑标成功！";
+inline constexpr char16_t kMarkOffEn[] = u"Close Black Mark successful!";
+inline constexpr char16_t kMarkOffFailedZh[] = u"关闭黑标失败！";
+inline constexpr char16_t kMarkOffFailedEn[] = u"Close Black Mark failed!";
+inline constexpr char16_t kMarkSetZh[] = u"设置成功";
+inline constexpr char16_t kMarkSetEn[] = u"Set successful!";
+inline constexpr char16_t kMarkSetFailedZh[] = u"设置失败！";
+inline constexpr char16_t kMarkSetFailedEn[] = u"Set failed!";
+
 // A black-mark test text that does not fit its block: %1 the cut offset.
 inline constexpr char16_t kMarkTestTooLongZh[] = u"切纸距离 %1 mm 太长，测试文字放不下，未打印。";
 inline constexpr char16_t kMarkTestTooLongEn[] =

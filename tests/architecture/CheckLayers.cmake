@@ -1,8 +1,9 @@
 # Checks the include graph of a source tree against the layers of the program:
 #   cmake -DSOURCE_ROOT=<tree> -P CheckLayers.cmake
 # Each folder may include itself and the folders below it; a core/ folder (the Qt-free
-# part of a folder) may include no window code and no Qt at all. A lower folder including a
-# higher one fails the check with the offending lines.
+# part of a folder) may include no window code and no Qt at all, and neither may the
+# command-line program. A lower folder including a higher one fails the check with the
+# offending lines.
 cmake_policy(VERSION 3.25)
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
@@ -17,9 +18,12 @@ set(layers
   "config:imaging,controls,link,platform"
   "net:controls,link,platform"
   "app:config,imaging,net,controls,link,platform"
+  "cli:app/core,config/core,config/qr/core,imaging/core,imaging/decode,net/core,link,platform"
   "tools/virtual-printer:")
 # A core/ folder may include only cores, the link and the platform.
 set(core_may_include "link;platform")
+# Folders that are Qt-free as a whole, like the cores.
+set(qt_free_folders "cli")
 
 set(violations "")
 foreach(layer ${layers})
@@ -34,10 +38,14 @@ foreach(layer ${layers})
     if(source MATCHES "/core/")
       set(in_core TRUE)
     endif()
+    set(qt_free ${in_core})
+    if(folder IN_LIST qt_free_folders)
+      set(qt_free TRUE)
+    endif()
     file(STRINGS ${SOURCE_ROOT}/${source} includes REGEX "^#include [\"<]")
     foreach(line ${includes})
-      if(line MATCHES "^#include <Q" AND in_core)
-        list(APPEND violations "${source}: ${line} (a core folder is Qt-free)")
+      if(line MATCHES "^#include <Q" AND qt_free)
+        list(APPEND violations "${source}: ${line} (this folder is Qt-free)")
         continue()
       endif()
       if(NOT line MATCHES "^#include \"([^\"]+)\"")

@@ -1,0 +1,55 @@
+#include "cli/Run.h"
+
+#include "link/Link.h"
+#include "link/StatusText.h"
+
+bool Run::Send(const Block &block) {
+    if (refusal_ || linkFailure_) {
+        return false;
+    }
+    if (!attempted_) {
+        attempted_ = true;
+        if (prepare_) {
+            prepare_();
+        }
+    }
+    if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
+        linkFailure_ = StatusText();
+        return false;
+    }
+    ++blocksSent_;
+    bytesSent_ += static_cast<int64_t>(block.size());
+    return true;
+}
+
+void Run::Refuse(std::u16string message) {
+    if (!refusal_) {
+        refusal_ = std::move(message);
+    }
+}
+
+void Run::AddFact(std::string key, std::u16string value, std::u16string line) {
+    facts_.push_back({std::move(key), std::move(value), std::move(line)});
+}
+
+void Run::Warn(std::u16string warning) {
+    warnings_.push_back(std::move(warning));
+}
+
+void Run::AddLine(std::u16string line) {
+    lines_.push_back(std::move(line));
+}
+
+void Run::SetJsonField(std::string key, std::string json) {
+    jsonFields_.emplace_back(std::move(key), std::move(json));
+}
+
+ExitStatus Run::Status() const {
+    if (refusal_) {
+        return ExitStatus::Refused;
+    }
+    if (linkFailure_) {
+        return ExitStatus::LinkFailed;
+    }
+    return ExitStatus::Success;
+}
