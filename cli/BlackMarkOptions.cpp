@@ -21,7 +21,7 @@ constexpr int kModelQuvra = 3;
 // An edit read as the window reads it: the typed number, refused with the dialog's own
 // prompts when it is not an integer or outside its range; the stored value when not given.
 bool ReadEdit(const std::string &typed, const IniIntKey &key, std::optional<MarkRange> range,
-              int32_t &value, Run &run) {
+              int32_t &value, CommandRun &run) {
     if (typed.empty()) {
         value = ReadKey(key);
         return true;
@@ -39,7 +39,7 @@ bool ReadEdit(const std::string &typed, const IniIntKey &key, std::optional<Mark
     return true;
 }
 
-std::optional<int> ChooseModel(const std::string &typed, Run &run) {
+std::optional<int> ChooseModel(const std::string &typed, CommandRun &run) {
     const std::u16string text = Utf16(typed);
     std::optional<int> model = FindLine(text, kModelNames);
     if (!model) {
@@ -78,7 +78,7 @@ void AddBlackMarkLimits(CLI::App *command, BlackMarkOptions &options) {
                         "0 to 3 (default Printer Select of Printer.ini)");
 }
 
-std::optional<BlackMarkEdits> ReadBlackMarkEdits(const BlackMarkOptions &options, Run &run) {
+std::optional<BlackMarkEdits> ReadBlackMarkEdits(const BlackMarkOptions &options, CommandRun &run) {
     BlackMarkEdits edits;
     if (!ReadEdit(options.cutOffset, keys::kBlackMarkCut, kCutOffsetRange, edits.cutOffset, run) ||
         !ReadEdit(options.maxLength, keys::kBlackMarkMaxLength, kMaxLengthRange, edits.maxLength,

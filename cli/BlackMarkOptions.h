@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Run.h"
+#include "cli/CommandRun.h"
 #include "config/core/BlackMarkMode.h"
 
 // The black mark window's edits, direction, mode and the main window's model as typed;
@@ -37,4 +37,4 @@ struct BlackMarkEdits {
 void AddBlackMarkOffsets(CLI::App *command, BlackMarkOptions &options);
 // The others: --length, --width, --mode, --model.
 void AddBlackMarkLimits(CLI::App *command, BlackMarkOptions &options);
-std::optional<BlackMarkEdits> ReadBlackMarkEdits(const BlackMarkOptions &options, Run &run);
+std::optional<BlackMarkEdits> ReadBlackMarkEdits(const BlackMarkOptions &options, CommandRun &run);

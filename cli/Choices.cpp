@@ -51,7 +51,7 @@ std::optional<int> FindLine(std::u16string_view text, std::span<const std::u16st
 }
 
 std::optional<int> ChooseLine(std::string_view typed, std::span<const std::u16string_view> lines,
-                              Run &run) {
+                              CommandRun &run) {
     if (auto line = FindLine(Utf16(typed), lines)) {
         return line;
     }
@@ -70,11 +70,12 @@ std::u16string JoinLines(std::span<const std::u16string_view> lines) {
     return joined;
 }
 
-void RefuseNotInList(std::string_view typed, std::u16string_view choices, Run &run) {
+void RefuseNotInList(std::string_view typed, std::u16string_view choices, CommandRun &run) {
     run.Refuse(FillIn(Pick(kNotInListZh, kNotInListEn), {Utf16(typed), choices}));
 }
 
-std::optional<int32_t> ChooseNumber(std::string_view typed, int32_t low, int32_t high, Run &run) {
+std::optional<int32_t> ChooseNumber(std::string_view typed, int32_t low, int32_t high,
+                                    CommandRun &run) {
     const std::u16string text = Utf16(typed);
     const auto value = ParseDialogInt(text);
     if (value && *value >= low && *value <= high) {
@@ -84,7 +85,7 @@ std::optional<int32_t> ChooseNumber(std::string_view typed, int32_t low, int32_t
     return std::nullopt;
 }
 
-std::optional<uint32_t> ChooseAddress(std::string_view typed, Run &run) {
+std::optional<uint32_t> ChooseAddress(std::string_view typed, CommandRun &run) {
     // inet_pton takes exactly four decimal octets, no leading zeros, nothing else.
     in_addr address{};
     if (inet_pton(AF_INET, std::string(typed).c_str(), &address) == 1) {
@@ -94,7 +95,7 @@ std::optional<uint32_t> ChooseAddress(std::string_view typed, Run &run) {
     return std::nullopt;
 }
 
-std::optional<bool> ChooseOnOff(std::string_view typed, Run &run) {
+std::optional<bool> ChooseOnOff(std::string_view typed, CommandRun &run) {
     const std::u16string text = Utf16(typed);
     if (FindLine(text, kOnWords)) {
         return true;
@@ -106,7 +107,7 @@ std::optional<bool> ChooseOnOff(std::string_view typed, Run &run) {
     return std::nullopt;
 }
 
-void ReportSettingsWrite(bool written, Run &run) {
+void ReportSettingsWrite(bool written, CommandRun &run) {
     if (!written) {
         run.Warn(
             FillIn(Pick(kSettingsNotWrittenZh, kSettingsNotWrittenEn), {Utf16(SettingsPath())}));

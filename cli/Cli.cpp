@@ -36,29 +36,40 @@ void AddProgramOptions(CLI::App &app, LinkOptions &link, std::string &language, 
     app.add_option("--port", link.port,
                    "COM1 to COM255, LPT1 to LPT3, usb, net, a serial device path such as "
                    "/dev/ttyUSB0, or com:PATH / lpt:PATH")
+        ->type_name("PORT")
         ->group(group);
     app.add_option("--baud", link.baud,
                    "Serial speed: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 or 128000")
+        ->type_name("RATE")
         ->group(group);
     app.add_option("--flow", link.flow, "Serial flow control: None, Xon/Xoff, RTS or RTS/XonXoff")
+        ->type_name("FLOW")
         ->group(group);
     app.add_option("--data-bits", link.dataBits, "Serial data bits, 4 to 8 (default 8)")
+        ->type_name("BITS")
         ->group(group);
     app.add_option("--parity", link.parity, "Serial parity: None, ODD, EVEN, MARK or SPACE")
+        ->type_name("PARITY")
         ->group(group);
-    app.add_option("--stop-bits", link.stopBits, "Serial stop bits: 1, 1.5 or 2")->group(group);
+    app.add_option("--stop-bits", link.stopBits, "Serial stop bits: 1, 1.5 or 2")
+        ->type_name("BITS")
+        ->group(group);
     app.add_option("--ip", link.ip,
                    "The printer's address (TCP port 9100); without --port it chooses the "
                    "network link")
+        ->type_name("A.B.C.D")
         ->group(group);
     app.add_option("--timeout", link.timeout,
                    "Network connection time-out in seconds, 1 to 30 (default 1)")
+        ->type_name("SECONDS")
         ->group(group);
     app.add_option("--settings", link.settingsFolder,
                    "The folder whose Printer.ini is used instead of the program's")
+        ->type_name("FOLDER")
         ->group(group);
     app.add_option("--lang", language, "Language of the messages: en (default) or zh")
         ->check(CLI::IsMember({"en", "zh"}))
+        ->type_name("LANG")
         ->group(group);
     app.add_flag("--json", json, "Reports the outcome as one JSON object")->group(group);
 }
@@ -100,7 +111,7 @@ int RunCli(int argc, char **argv) {
     }
 
     IsChinese = language == "zh";
-    Run run;
+    CommandRun run;
     SetUpLink(link, run);
     if (!run.Refused()) {
         chosen.action(run);

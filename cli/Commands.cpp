@@ -6,7 +6,8 @@ CLI::App *AddCommand(CLI::App &parent, const std::string &name, const std::strin
     return command;
 }
 
-void OnChosen(CLI::App *command, ChosenCommand &chosen, std::function<void(Run &run)> action) {
+void OnChosen(CLI::App *command, ChosenCommand &chosen,
+              std::function<void(CommandRun &run)> action) {
     std::string name = command->get_name();
     for (const CLI::App *parent = command->get_parent(); parent && parent->get_parent();
          parent = parent->get_parent()) {

@@ -23,7 +23,8 @@ struct Switch {
 };
 
 // Yes/no switches are also given as on/off and 1/0; captions are taken as they read.
-std::optional<int> ChooseSwitchPosition(const std::string &typed, const Switch &item, Run &run) {
+std::optional<int> ChooseSwitchPosition(const std::string &typed, const Switch &item,
+                                        CommandRun &run) {
     const std::u16string text = Utf16(typed);
     const std::u16string_view choices[] = {item.first, item.second};
     if (auto position = FindLine(text, choices)) {
@@ -60,7 +61,7 @@ void AddSwitchOptions(CLI::App *command, SwitchOptions &options) {
     }
 }
 
-bool ApplySwitches(const SwitchOptions &options, Run &run) {
+bool ApplySwitches(const SwitchOptions &options, CommandRun &run) {
     for (size_t i = 0; i < options.switches.size(); ++i) {
         if (options.typed[i].empty()) {
             continue;
@@ -74,7 +75,7 @@ bool ApplySwitches(const SwitchOptions &options, Run &run) {
     return true;
 }
 
-void StoreAndSend(const IniIntKey &key, uint8_t switches, Run &run) {
+void StoreAndSend(const IniIntKey &key, uint8_t switches, CommandRun &run) {
     ReportSettingsWrite(WriteKey(key, StoredSwitchValue(switches)), run);
     run.Send(DipSwitchCommand(switches));
 }
@@ -107,7 +108,7 @@ void AddP80(CLI::App &dip, ChosenCommand &chosen) {
     AddSwitchOptions(command, values->options);
     command->add_option("--speed", values->speed,
                         "Velocidade de Transmssão COM: 9600, 19200, 38400 or 115200");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         values->switches = UnpackP80(SwitchesFromStored(ReadKey(keys::kP80Switches)));
         if (!ApplySwitches(values->options, run)) {
             return;
@@ -147,7 +148,7 @@ void AddP76E(CLI::App &dip, ChosenCommand &chosen) {
     AddSwitchOptions(command, values->options);
     command->add_option("--cpl", values->charsPerLine,
                         "characters per line: 40/33, 42/35, 30/25 or 33/27 (CPL may follow)");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         values->switches = UnpackP76E(SwitchesFromStored(ReadKey(keys::kP76ESwitches)));
         if (!ApplySwitches(values->options, run)) {
             return;
@@ -188,7 +189,7 @@ void AddP58(CLI::App &dip, ChosenCommand &chosen) {
     CLI::App *command =
         AddCommand(dip, "p58", "The P58 switches (the hidden \"P58DIP设置\" window)");
     AddSwitchOptions(command, values->options);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         values->switches = UnpackP58(SwitchesFromStored(ReadKey(keys::kP58Switches)));
         if (ApplySwitches(values->options, run)) {
             StoreAndSend(keys::kP58Switches, PackP58(values->switches), run);

@@ -24,14 +24,14 @@ std::u16string Shown(const std::string &path) {
     return path == "-" ? u"-" : Utf16(path);
 }
 
-void RefuseUnreadable(const std::string &path, int error, Run &run) {
+void RefuseUnreadable(const std::string &path, int error, CommandRun &run) {
     run.Refuse(FillIn(Pick(kFileUnreadableZh, kFileUnreadableEn),
                       {Shown(path), Utf16(std::strerror(error))}));
 }
 
 }  // namespace
 
-std::optional<std::string> ReadInput(const std::string &path, Run &run) {
+std::optional<std::string> ReadInput(const std::string &path, CommandRun &run) {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -76,7 +76,7 @@ std::optional<std::string> ReadInput(const std::string &path, Run &run) {
     return bytes;
 }
 
-std::optional<std::u16string> TextArgument(const std::string &typed, Run &run) {
+std::optional<std::u16string> TextArgument(const std::string &typed, CommandRun &run) {
     if (!IsValidUtf8(typed)) {
         run.Refuse(Pick(kNotUtf8Zh, kNotUtf8En));
         return std::nullopt;
@@ -95,7 +95,7 @@ std::u16string WithCrLf(const std::u16string &text) {
     return lines;
 }
 
-std::optional<std::u16string> ReadText(const std::string &argument, Run &run) {
+std::optional<std::u16string> ReadText(const std::string &argument, CommandRun &run) {
     std::optional<std::string> input = argument;
     if (argument == "-" && !(input = ReadInput(argument, run))) {
         return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<std::u16string> ReadText(const std::string &argument, Run &run) {
     return text ? std::optional(WithCrLf(*text)) : std::nullopt;
 }
 
-bool PictureFileExists(const std::string &path, Run &run) {
+bool PictureFileExists(const std::string &path, CommandRun &run) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         return true;

@@ -78,7 +78,7 @@ std::u16string BaudRateList() {
     return list;
 }
 
-bool ChooseSettingsFolder(const std::string &folder, Run &run) {
+bool ChooseSettingsFolder(const std::string &folder, CommandRun &run) {
     if (folder.empty()) {
         SetSettingsFolder(FindSettingsFolder(ExecutableFolder()));
         return true;
@@ -94,7 +94,7 @@ bool ChooseSettingsFolder(const std::string &folder, Run &run) {
 
 }  // namespace
 
-void SetUpLink(const LinkOptions &options, Run &run) {
+void SetUpLink(const LinkOptions &options, CommandRun &run) {
     if (!ChooseSettingsFolder(options.settingsFolder, run)) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/Run.h"
+#include "cli/CommandRun.h"
 
 // The link options as typed; an empty one is not given.
 struct LinkOptions {
@@ -21,4 +21,4 @@ struct LinkOptions {
 // loads the main window's settings into the link as the program does when it starts, then
 // applies the options. A value the windows would not take is refused through the run.
 // IsChinese is left as it was found: the program clears it while loading.
-void SetUpLink(const LinkOptions &options, Run &run);
+void SetUpLink(const LinkOptions &options, CommandRun &run);

@@ -30,7 +30,7 @@ std::u16string Padded(std::u16string text, size_t width) {
     return text;
 }
 
-void Add(Run &run, std::vector<PortLine> &lines, const PortLine &line, bool all) {
+void Add(CommandRun &run, std::vector<PortLine> &lines, const PortLine &line, bool all) {
     if (line.present == false && !all) {
         return;
     }
@@ -54,7 +54,7 @@ std::string PortsJson(const std::vector<PortLine> &lines) {
     return json + "]";
 }
 
-void ListPorts(bool all, Run &run) {
+void ListPorts(bool all, CommandRun &run) {
     LinkState link;
     {
         std::lock_guard lock(LinkMutex());
@@ -111,11 +111,11 @@ void AddListCommands(CLI::App &app, ChosenCommand &chosen) {
         "device each stands for ([Ports] of Printer.ini, then the fixed table), the USB "
         "printers, and marks the link the run uses with *");
     ports->add_flag("--all", *all, "Also lists the names whose device is absent");
-    OnChosen(ports, chosen, [all](Run &run) { ListPorts(*all, run); });
+    OnChosen(ports, chosen, [all](CommandRun &run) { ListPorts(*all, run); });
 
     CLI::App *codePages =
         AddCommand(app, "code-pages", "Lists the advanced window's code pages: code and line");
-    OnChosen(codePages, chosen, [](Run &run) {
+    OnChosen(codePages, chosen, [](CommandRun &run) {
         std::string json = "[";
         for (const CodePageEntry &entry : CodePageList()) {
             if (entry.code == kCodePageListEnd) {

@@ -48,7 +48,8 @@ void AddWifiOptions(CLI::App *command, NetOptions &options) {
                         "WPA_WPA2_MixedMode or its number 0 to 9 (default KEYT)");
 }
 
-bool ReadAddress(const std::string &typed, const IniTextKey &key, uint32_t &address, Run &run) {
+bool ReadAddress(const std::string &typed, const IniTextKey &key, uint32_t &address,
+                 CommandRun &run) {
     if (typed.empty()) {
         address = ParseDottedAddress(ReadKey(key));
         return true;
@@ -59,7 +60,7 @@ bool ReadAddress(const std::string &typed, const IniTextKey &key, uint32_t &addr
 }
 
 bool ReadWifiText(const std::optional<std::string> &typed, const IniTextKey &key,
-                  std::u16string &text, Run &run) {
+                  std::u16string &text, CommandRun &run) {
     if (!typed) {
         text = ReadKey(key);
         return true;
@@ -70,7 +71,7 @@ bool ReadWifiText(const std::optional<std::string> &typed, const IniTextKey &key
 }
 
 // The window opens with every value from Printer.ini; the options given replace them.
-std::optional<NetValues> ReadNetValues(const NetOptions &options, Run &run) {
+std::optional<NetValues> ReadNetValues(const NetOptions &options, CommandRun &run) {
     NetValues values;
     if (!ReadAddress(options.ip, keys::kNetIp, values.ip, run) ||
         !ReadAddress(options.mask, keys::kNetMask, values.mask, run) ||
@@ -98,14 +99,14 @@ std::optional<NetValues> ReadNetValues(const NetOptions &options, Run &run) {
     return values;
 }
 
-void StoreAddresses(const NetValues &values, Run &run) {
+void StoreAddresses(const NetValues &values, CommandRun &run) {
     bool written = WriteIniAddress(std::u16string(keys::kNetIp.key), values.ip);
     written &= WriteIniAddress(std::u16string(keys::kNetMask.key), values.mask);
     written &= WriteIniAddress(std::u16string(keys::kNetGateway.key), values.gateway);
     ReportSettingsWrite(written, run);
 }
 
-void StoreWifi(const NetValues &values, Run &run) {
+void StoreWifi(const NetValues &values, CommandRun &run) {
     bool written = WriteKey(keys::kNetSsid, values.ssid);
     written &= WriteKey(keys::kNetKey, values.key);
     written &= WriteKey(keys::kNetSecurityType,
@@ -113,7 +114,7 @@ void StoreWifi(const NetValues &values, Run &run) {
     ReportSettingsWrite(written, run);
 }
 
-void RefuseTooLong(Run &run) {
+void RefuseTooLong(CommandRun &run) {
     run.Refuse(FillIn(Pick(kNetTextTooLongZh, kNetTextTooLongEn), {Number(kNetCommandAreaSize)}));
 }
 
@@ -129,7 +130,7 @@ void AddNet(CLI::App &set, ChosenCommand &chosen) {
         "(\"Grava IP\", \"Grava Máscara\", \"Grava Gateway\"); all three together go in one "
         "(\"Grava Todos Parâmetros Acima\") and are stored in Printer.ini");
     AddAddressOptions(command, *options);
-    OnChosen(command, chosen, [options](Run &run) {
+    OnChosen(command, chosen, [options](CommandRun &run) {
         const bool all =
             !options->ip.empty() && !options->mask.empty() && !options->gateway.empty();
         if (options->ip.empty() && options->mask.empty() && options->gateway.empty()) {
@@ -165,7 +166,7 @@ void AddWifi(CLI::App &set, ChosenCommand &chosen) {
         "The printer's Wi-Fi network, pass phrase and security type (\"WIFI设置以上内容\"), "
         "stored in Printer.ini");
     AddWifiOptions(command, *options);
-    OnChosen(command, chosen, [options](Run &run) {
+    OnChosen(command, chosen, [options](CommandRun &run) {
         const auto values = ReadNetValues(*options, run);
         if (!values) {
             return;
@@ -188,7 +189,7 @@ void AddNetAndWifi(CLI::App &set, ChosenCommand &chosen) {
                    "Printer.ini");
     AddAddressOptions(command, *options);
     AddWifiOptions(command, *options);
-    OnChosen(command, chosen, [options](Run &run) {
+    OnChosen(command, chosen, [options](CommandRun &run) {
         const auto values = ReadNetValues(*options, run);
         if (!values) {
             return;
@@ -212,7 +213,7 @@ void AddWifiCommand(CLI::App &set, ChosenCommand &chosen) {
         set, "wifi-command",
         "Passes an AT command to the Wi-Fi module (\"CMD Set\"), blanks at both ends removed");
     command->add_option("command", *typed, "For example AT+SIP=0")->required();
-    OnChosen(command, chosen, [typed](Run &run) {
+    OnChosen(command, chosen, [typed](CommandRun &run) {
         const auto text = TextArgument(*typed, run);
         if (!text) {
             return;

@@ -50,7 +50,8 @@ std::string JsonString(const std::u16string &text) {
     return json + "\"";
 }
 
-void Report(const Run &run, const std::string &command, bool json, std::FILE *out, std::FILE *err) {
+void Report(const CommandRun &run, const std::string &command, bool json, std::FILE *out,
+            std::FILE *err) {
     const std::u16string status = StatusText();
     if (json) {
         std::string object = "{\"command\":" + JsonString(FromUtf8(command)) +
@@ -60,7 +61,7 @@ void Report(const Run &run, const std::string &command, bool json, std::FILE *ou
                              ",\"linkFailure\":" + JsonOrNull(run.LinkFailure()) +
                              ",\"blocksSent\":" + std::to_string(run.BlocksSent()) +
                              ",\"bytesSent\":" + std::to_string(run.BytesSent());
-        for (const Run::Fact &fact : run.Facts()) {
+        for (const CommandRun::Fact &fact : run.Facts()) {
             object += "," + JsonString(FromUtf8(fact.key)) + ":" + JsonString(fact.value);
         }
         object += ",\"warnings\":[";
@@ -94,7 +95,7 @@ void Report(const Run &run, const std::string &command, bool json, std::FILE *ou
             PrintLine(out, status);
         }
     }
-    for (const Run::Fact &fact : run.Facts()) {
+    for (const CommandRun::Fact &fact : run.Facts()) {
         PrintLine(out, fact.line);
     }
 }

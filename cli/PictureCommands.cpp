@@ -33,7 +33,7 @@ void AddStoredPrintOptions(CLI::App *command, StoredPrintOptions &options) {
     command->add_flag("--no-cut", options.noCut, "Leaves out the cut after the print (\"Cortar\")");
 }
 
-std::optional<SizeMode> ChooseSize(const std::string &typed, Run &run) {
+std::optional<SizeMode> ChooseSize(const std::string &typed, CommandRun &run) {
     static constexpr std::u16string_view kSizes[] = {u"normal", u"double-width", u"double-height",
                                                      u"double"};
     if (typed.empty()) {
@@ -43,11 +43,12 @@ std::optional<SizeMode> ChooseSize(const std::string &typed, Run &run) {
     return size ? std::optional(static_cast<SizeMode>(*size)) : std::nullopt;
 }
 
-void RefuseTooLarge(Run &run) {
+void RefuseTooLarge(CommandRun &run) {
     run.Refuse(Pick(kTooLargeChinese, kTooLargeEnglish));
 }
 
-void SendClear(const Block &block, const char16_t *success, const char16_t *failure, Run &run) {
+void SendClear(const Block &block, const char16_t *success, const char16_t *failure,
+               CommandRun &run) {
     SetStatusText(run.Send(block) ? success : failure);
 }
 
@@ -58,7 +59,7 @@ void AddLogoDownload(CLI::App &logo, ChosenCommand &chosen) {
         "Stores pictures in the printer as logos 1 to n: one picture as the logo window's "
         "\"Carregar Logotipo\" does, two to six in one command as the multiple logo window does");
     command->add_option("files", *files, "Picture files (BMP, PNG, ...)")->required();
-    OnChosen(command, chosen, [files](Run &run) {
+    OnChosen(command, chosen, [files](CommandRun &run) {
         if (files->size() > size_t(kMultiLogoSlots)) {
             run.Refuse(
                 FillIn(Pick(kTooManyPicturesZh, kTooManyPicturesEn), {Number(kMultiLogoSlots)}));
@@ -109,7 +110,7 @@ void AddLogoPrint(CLI::App &logo, ChosenCommand &chosen) {
     command->add_option("image", values->image,
                         "The logo's number, 1 to 255 (default 1, the one the window prints)");
     AddStoredPrintOptions(command, values->print);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         const auto image = ChooseNumber(values->image, 1, 255, run);
         const auto size = ChooseSize(values->print.size, run);
         if (!image || !size) {
@@ -128,7 +129,7 @@ void AddLogoCommands(CLI::App &app, ChosenCommand &chosen) {
     OnChosen(AddCommand(*logo, "erase",
                         "Erases every stored logo (\"Deletar Logotipo\": one blank 8 x 8 logo "
                         "replaces them)"),
-             chosen, [](Run &run) {
+             chosen, [](CommandRun &run) {
                  SendClear(LogoEraseBlock(), Pick(kClearSuccessChinese, kClearSuccessEnglish),
                            Pick(kClearFailureChinese, kClearFailureEnglish), run);
              });
@@ -150,7 +151,7 @@ struct KeyCodes {
 };
 
 // The window takes any integer; the first key code must lie in 32 to 126 where it is tested.
-std::optional<KeyCodes> ReadKeyCodes(const KeyOptions &options, bool testFirst, Run &run) {
+std::optional<KeyCodes> ReadKeyCodes(const KeyOptions &options, bool testFirst, CommandRun &run) {
     const auto kc1 = ParseDialogInt(Utf16(options.kc1));
     const auto kc2 = ParseDialogInt(Utf16(options.kc2));
     if (!kc1 || !kc2) {
@@ -178,7 +179,7 @@ void AddNvGraphicCommands(CLI::App &app, ChosenCommand &chosen) {
         AddCommand(*nv, "download", "Stores a picture under the key codes (\"Carregar Logotipo\")");
     command->add_option("file", download->file, "Picture file (BMP, PNG, ...)")->required();
     AddKeyOptions(command, download->keys);
-    OnChosen(command, chosen, [download](Run &run) {
+    OnChosen(command, chosen, [download](CommandRun &run) {
         const auto keys = ReadKeyCodes(download->keys, true, run);
         if (!keys || !PictureFileExists(download->file, run)) {
             return;
@@ -202,7 +203,7 @@ void AddNvGraphicCommands(CLI::App &app, ChosenCommand &chosen) {
                          "line feeds and the cut");
     AddKeyOptions(command, print->keys);
     AddStoredPrintOptions(command, print->print);
-    OnChosen(command, chosen, [print](Run &run) {
+    OnChosen(command, chosen, [print](CommandRun &run) {
         const auto keys = ReadKeyCodes(print->keys, true, run);
         const auto size = ChooseSize(print->print.size, run);
         if (!keys || !size) {
@@ -217,7 +218,7 @@ void AddNvGraphicCommands(CLI::App &app, ChosenCommand &chosen) {
                          "Deletes the picture of the key codes (\"Deletar Logotipo\"; reported "
                          "in English whatever the language, as the window does)");
     AddKeyOptions(command, *remove);
-    OnChosen(command, chosen, [remove](Run &run) {
+    OnChosen(command, chosen, [remove](CommandRun &run) {
         if (const auto keys = ReadKeyCodes(*remove, false, run)) {
             SendClear(NvGraphicsDeleteBlock(keys->kc1, keys->kc2), kClearSuccessEnglish,
                       kClearFailureEnglish, run);
@@ -225,7 +226,7 @@ void AddNvGraphicCommands(CLI::App &app, ChosenCommand &chosen) {
     });
 
     OnChosen(AddCommand(*nv, "delete-all", "Deletes every stored picture (\"清除所有位图\")"),
-             chosen, [](Run &run) {
+             chosen, [](CommandRun &run) {
                  SendClear(NvGraphicsDeleteAllBlock(),
                            Pick(kClearSuccessChinese, kClearSuccessEnglish),
                            Pick(kClearFailureChinese, kClearFailureEnglish), run);
@@ -246,7 +247,7 @@ void AddRaster(CLI::App &app, ChosenCommand &chosen) {
     command->add_option("--width", values->width,
                         "The printer's print width in dots: 384, 512, 576 or 640 (or the "
                         "window's line, such as \"58(48mm/384dot)\")");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         if (values->width.empty()) {
             run.Refuse(Pick(kSelectWidthChinese, kSelectWidthEnglish));
             return;

@@ -13,7 +13,7 @@
 namespace {
 
 // The window's levels, also by their letters L, M, Q and H.
-std::optional<QrErrorCorrection> ChooseLevel(const std::string &typed, Run &run) {
+std::optional<QrErrorCorrection> ChooseLevel(const std::string &typed, CommandRun &run) {
     static constexpr std::u16string_view kLetters[] = {u"L", u"M", u"Q", u"H"};
     const std::u16string text = Utf16(typed);
     if (const auto level = ErrorCorrectionFromText(text)) {
@@ -46,7 +46,7 @@ void AddQrCommand(CLI::App &app, ChosenCommand &chosen) {
                         "Error correction: 7% or L (default), 15% or M, 25% or Q, 30% or H");
     command->add_option("--scale", values->scale, "Magnification, 1 to 16 (default 7)");
     command->add_flag("--cut", values->cut, "Cuts after the code (\"Cortar\")");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         QrErrorCorrection level = kQrStartLevel;
         if (!values->level.empty()) {
             const auto chosenLevel = ChooseLevel(values->level, run);

@@ -35,7 +35,7 @@ void AddPrintOptions(CLI::App *command, PrintOptions &options) {
 // The Print command: the content converted to the code page, or the digits it holds in the
 // hexadecimal view, sent the repeat count times with the record number and time stamp.
 void Print(const std::u16string &content, bool hex, int codePage, const PrintOptions &options,
-           Run &run) {
+           CommandRun &run) {
     int repeats = 1;
     if (!options.repeat.empty()) {
         const auto count = ChooseNumber(options.repeat, 0, kMostRepeats, run);
@@ -72,7 +72,7 @@ void AddSend(CLI::App &app, ChosenCommand &chosen) {
         "Sends the bytes of a file as they are, in one block (the advanced settings window's "
         "file row); \"-\" reads standard input");
     command->add_option("file", *file, "The file, or - for standard input")->required();
-    OnChosen(command, chosen, [file](Run &run) {
+    OnChosen(command, chosen, [file](CommandRun &run) {
         if (const auto bytes = ReadInput(*file, run)) {
             run.Send(Block(bytes->begin(), bytes->end()));
         }
@@ -94,7 +94,7 @@ void AddText(CLI::App &app, ChosenCommand &chosen) {
         ->required();
     command->add_option("--code-page", values->codePage, "860 (default), 936 or 1252");
     AddPrintOptions(command, values->print);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         const auto page = ChooseLine(values->codePage, kTextCodePages, run);
         if (!page) {
             return;
@@ -117,7 +117,7 @@ void AddHex(CLI::App &app, ChosenCommand &chosen) {
         "digits separated by blanks or line ends, a lone digit d being 0d");
     command->add_option("digits", values->digits, "For example \"1B 40 0A\"")->required();
     AddPrintOptions(command, values->print);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         if (const auto text = ReadText(values->digits, run)) {
             Print(*text, true, kCodePagePortuguese, values->print, run);
         }
@@ -130,8 +130,9 @@ void AddTestPrint(CLI::App &app, ChosenCommand &chosen) {
         app, "test-print",
         "Prints the main window's welcome text, as \"Teste Impressão\" does at start-up");
     AddPrintOptions(command, *print);
-    OnChosen(command, chosen,
-             [print](Run &run) { Print(kStartContent, false, kCodePagePortuguese, *print, run); });
+    OnChosen(command, chosen, [print](CommandRun &run) {
+        Print(kStartContent, false, kCodePagePortuguese, *print, run);
+    });
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ namespace {
 // A command that takes one value and sends the block built from it.
 void AddValueCommand(CLI::App &set, ChosenCommand &chosen, const std::string &name,
                      const std::string &description, const std::string &valueHelp,
-                     std::function<void(const std::string &typed, Run &run)> send) {
+                     std::function<void(const std::string &typed, CommandRun &run)> send) {
     auto value = std::make_shared<std::string>();
     CLI::App *command = AddCommand(set, name, description);
     command->add_option("value", *value, valueHelp)->required();
-    OnChosen(command, chosen, [value, send](Run &run) { send(*value, run); });
+    OnChosen(command, chosen, [value, send](CommandRun &run) { send(*value, run); });
 }
 
 // A code page by its line in the window's list (first match in list order), by that line
@@ -52,7 +52,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
                     "The printer's code page (\"Selecionar Code Page\"): a line of the window's "
                     "list such as \"PC860(PT)\", its name before the bracket (PC860; the first "
                     "line in list order wins), or its code (see korvex-cli code-pages)",
-                    "Line, name or code", [](const std::string &typed, Run &run) {
+                    "Line, name or code", [](const std::string &typed, CommandRun &run) {
                         const auto code = FindCodePage(Utf16(typed));
                         if (!code) {
                             RefuseNotInList(typed, Pick(kCodePageListZh, kCodePageListEn), run);
@@ -61,7 +61,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
                         run.Send(CodePageCommand(*code));
                     });
     AddValueCommand(set, chosen, "density", "Print density (\"Definição Densidade\"), 1 to 8",
-                    "1 to 8", [](const std::string &typed, Run &run) {
+                    "1 to 8", [](const std::string &typed, CommandRun &run) {
                         if (const auto density = ChooseNumber(typed, 1, kDensityLines, run)) {
                             run.Send(DensityCommand(*density - 1));
                         }
@@ -69,7 +69,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
     AddValueCommand(set, chosen, "speed",
                     "The printer's serial speed (\"Selecionar Baude Rate\"): 9600, 19200, 38400 "
                     "or 115200",
-                    "Baud rate", [](const std::string &typed, Run &run) {
+                    "Baud rate", [](const std::string &typed, CommandRun &run) {
                         if (const auto line = ChooseLine(typed, kSerialSpeedLines, run)) {
                             run.Send(SerialSpeedCommand(*line));
                         }
@@ -77,7 +77,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
     AddValueCommand(set, chosen, "print-width",
                     "Print width (\"Largura de lmpressão\"): 72mm, 76mm, 80mm, 48mm, 52mm, 56mm, "
                     "64mm or 68mm (the mm may be left out)",
-                    "Width", [](const std::string &typed, Run &run) {
+                    "Width", [](const std::string &typed, CommandRun &run) {
                         std::optional<int> line = FindLine(Utf16(typed), kPrintWidthLines);
                         if (!line) {
                             line = ChooseLine(typed + "mm", kPrintWidthLines, run);
@@ -90,7 +90,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
         set, chosen, "interface",
         "The printer's USB interface (\"Definição de Interface\"): usb, or com to "
         "emulate a serial port (\"Emular COM\")",
-        "usb or com", [](const std::string &typed, Run &run) {
+        "usb or com", [](const std::string &typed, CommandRun &run) {
             static constexpr std::u16string_view kKinds[] = {u"usb", u"com"};
             if (const auto kind = ChooseLine(typed, kKinds, run)) {
                 run.Send(InterfaceCommand(*kind == 0 ? PrinterInterface::Usb
@@ -98,7 +98,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
             }
         });
     AddValueCommand(set, chosen, "beeper", "The P76 beeper (hidden \"蜂鸣器功能\"): on or off",
-                    "on or off", [](const std::string &typed, Run &run) {
+                    "on or off", [](const std::string &typed, CommandRun &run) {
                         if (const auto line = ChooseLine(typed, kBeeperLines, run)) {
                             run.Send(BeeperCommand(*line == 0));
                         }
@@ -115,7 +115,7 @@ void AddAdvancedSettings(CLI::App &set, ChosenCommand &chosen) {
         "--second the second value (\"SensH\")");
     command->add_option("value", sensitivity->first, "1 to 24")->required();
     command->add_option("--second", sensitivity->second, "The second value, 1 to 24");
-    OnChosen(command, chosen, [sensitivity](Run &run) {
+    OnChosen(command, chosen, [sensitivity](CommandRun &run) {
         const auto first = ChooseNumber(sensitivity->first, 1, kSensitivityLines, run);
         std::optional<int32_t> second;
         if (!sensitivity->second.empty()) {
@@ -149,7 +149,7 @@ void AddBlackMark(CLI::App &set, ChosenCommand &chosen) {
     command->add_option("state", values->onOff, "on or off (left as it is when not given)");
     AddBlackMarkLimits(command, values->mark);
     AddBlackMarkOffsets(command, values->mark);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         const BlackMarkOptions &typed = values->mark;
         if (values->onOff.empty() && typed.maxLength.empty() && typed.widthLimit.empty() &&
             typed.cutOffset.empty() && typed.printStart.empty()) {
@@ -218,7 +218,7 @@ void AddPaperSaving(CLI::App &set, ChosenCommand &chosen) {
                         "Compression of the line spacing: 0%, 25%, 50% or 75%");
     command->add_option("--barcode-height", values->compressions[2],
                         "Compression of barcode heights: 0%, 25%, 50% or 75%");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         static constexpr std::u16string_view kPercentages[] = {u"0%", u"25%", u"50%", u"75%"};
         static constexpr PaperSaving kCompressions[] = {PaperSaving::BlankLineCompression,
                                                         PaperSaving::LineSpacingCompression,
@@ -275,7 +275,7 @@ void AddBluetooth(CLI::App &set, ChosenCommand &chosen) {
     command->add_flag("--no-pin", values->noPin, "Leaves out the PIN line");
     command->add_option("--command", values->command,
                         "A further module command, sent right after the PIN (line feeds as CR LF)");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         BluetoothRequest request;
         request.includeName = !values->noName;
         request.includePin = !values->noPin;

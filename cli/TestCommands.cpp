@@ -18,12 +18,13 @@ namespace {
 
 void AddFixedBlock(CLI::App &app, ChosenCommand &chosen, const std::string &name,
                    const std::string &description, Block (*block)()) {
-    OnChosen(AddCommand(app, name, description), chosen, [block](Run &run) { run.Send(block()); });
+    OnChosen(AddCommand(app, name, description), chosen,
+             [block](CommandRun &run) { run.Send(block()); });
 }
 
 void AddDrawer(CLI::App &app, ChosenCommand &chosen) {
     CLI::App *command = AddCommand(app, "drawer", "Opens the cash drawer (\"Teste Gaveta\")");
-    OnChosen(command, chosen, [](Run &run) {
+    OnChosen(command, chosen, [](CommandRun &run) {
         const bool sent = run.Send(CashDrawerBlock());
         SetStatusText(sent ? Pick(kDrawerOpenedZh, kDrawerOpenedEn)
                            : Pick(kDrawerFailedZh, kDrawerFailedEn));
@@ -34,7 +35,7 @@ void AddChart(CLI::App &app, ChosenCommand &chosen) {
     CLI::App *command = AddCommand(
         app, "chart",
         "Prints the code-page test chart in both fonts (the advanced window's \"Teste\")");
-    OnChosen(command, chosen, [](Run &run) {
+    OnChosen(command, chosen, [](CommandRun &run) {
         for (const Block &block : CodePageChartBlocks()) {
             run.Send(block);
         }
@@ -71,7 +72,7 @@ void AddBarcodes(CLI::App &app, ChosenCommand &chosen) {
     command->add_option("types", values->types, "Barcode types (default: all nine)");
     command->add_option("--height", values->height,
                         "Bar height as the window's list shows it, 1 to 255 (default 129)");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         const auto height = ChooseNumber(values->height, 1, kBarcodeHeightLines, run);
         if (!height) {
             return;
@@ -109,7 +110,7 @@ void AddSerialNumber(CLI::App &app, ChosenCommand &chosen) {
     command->add_option("serial", values->serial, "For example AB00009")->required();
     command->add_flag("--increment", values->increment,
                       "Also tells the next serial number (the window's \"+1\")");
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         const std::u16string serial = Utf16(values->serial);
         if (!SerialNumberValue(serial)) {
             run.Refuse(kSerialNumberRefused);
@@ -137,7 +138,7 @@ void AddMarkTest(CLI::App &app, ChosenCommand &chosen) {
                    "those of Printer.ini unless given");
     command->add_option("kind", values->kind, "cut, start or ticket")->required();
     AddBlackMarkOffsets(command, values->mark);
-    OnChosen(command, chosen, [values](Run &run) {
+    OnChosen(command, chosen, [values](CommandRun &run) {
         static constexpr std::u16string_view kKinds[] = {u"cut", u"start", u"ticket"};
         const auto kind = ChooseLine(values->kind, kKinds, run);
         const auto mark = ReadBlackMarkEdits(values->mark, run);

@@ -15,7 +15,7 @@ enum class ExitStatus : int { Success = 0, Refused = 1, LinkFailed = 2 };
 
 // One command's run: its sends through SendToPrinter, a refusal of its input, and what it
 // has to report besides StatusText.
-class Run {
+class CommandRun {
   public:
     // One block through SendToPrinter. After a failed send nothing more goes out: the
     // failure is what the run reports, and StatusText at that moment is kept.

@@ -1,9 +1,9 @@
-#include "cli/Run.h"
+#include "cli/CommandRun.h"
 
 #include "link/Link.h"
 #include "link/StatusText.h"
 
-bool Run::Send(const Block &block) {
+bool CommandRun::Send(const Block &block) {
     if (refusal_ || linkFailure_) {
         return false;
     }
@@ -22,29 +22,29 @@ bool Run::Send(const Block &block) {
     return true;
 }
 
-void Run::Refuse(std::u16string message) {
+void CommandRun::Refuse(std::u16string message) {
     if (!refusal_) {
         refusal_ = std::move(message);
     }
 }
 
-void Run::AddFact(std::string key, std::u16string value, std::u16string line) {
+void CommandRun::AddFact(std::string key, std::u16string value, std::u16string line) {
     facts_.push_back({std::move(key), std::move(value), std::move(line)});
 }
 
-void Run::Warn(std::u16string warning) {
+void CommandRun::Warn(std::u16string warning) {
     warnings_.push_back(std::move(warning));
 }
 
-void Run::AddLine(std::u16string line) {
+void CommandRun::AddLine(std::u16string line) {
     lines_.push_back(std::move(line));
 }
 
-void Run::SetJsonField(std::string key, std::string json) {
+void CommandRun::SetJsonField(std::string key, std::string json) {
     jsonFields_.emplace_back(std::move(key), std::move(json));
 }
 
-ExitStatus Run::Status() const {
+ExitStatus CommandRun::Status() const {
     if (refusal_) {
         return ExitStatus::Refused;
     }
