@@ -40,9 +40,15 @@ std::optional<std::string> ReadInput(const std::string &path, CommandRun &run) {
     }
     std::string bytes;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        uint64_t(status.st_size) <= kFileSendMaxBytes) {
-        bytes.reserve(size_t(status.st_size) + 1);
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (uint64_t(status.st_size) > kFileSendMaxBytes) {
+            if (!standardInput) {
+                close(fd);
+            }
+            run.Refuse(FillIn(Pick(kFileTooLargeZh, kFileTooLargeEn), {Shown(path)}));
+            return std::nullopt;
+        }
+        bytes.reserve(size_t(status.st_size));
     }
     int error = 0;
     for (;;) {
@@ -109,6 +115,10 @@ bool PictureFileExists(const std::string &path, CommandRun &run) {
     if (std::filesystem::exists(path, error)) {
         return true;
     }
-    run.Refuse(std::u16string(Pick(kFileMissingChinese, kFileMissingEnglish)) + u" " + Utf16(path));
+    RefuseMissingPicture(path, run);
     return false;
+}
+
+void RefuseMissingPicture(const std::string &path, CommandRun &run) {
+    run.Refuse(std::u16string(Pick(kFileMissingChinese, kFileMissingEnglish)) + u" " + Utf16(path));
 }

@@ -20,3 +20,4 @@ std::optional<std::u16string> ReadText(const std::string &argument, CommandRun &
 
 // Whether a picture file is there; refused with the picture windows' message otherwise.
 bool PictureFileExists(const std::string &path, CommandRun &run);
+void RefuseMissingPicture(const std::string &path, CommandRun &run);

@@ -66,12 +66,18 @@ void AddLogoDownload(CLI::App &logo, ChosenCommand &chosen) {
             return;
         }
         // Every picture is checked before the count goes out, so that a bad one sends nothing.
+        // Names are taken as the multiple logo window takes its slots, trimmed.
         std::map<std::u16string, DecodedPicture> pictures;
         for (const std::string &file : *files) {
-            if (!PictureFileExists(file, run)) {
+            const std::string path = ToUtf8(TrimWhiteSpace(Utf16(file)));
+            if (path.empty()) {
+                RefuseMissingPicture(file, run);
                 return;
             }
-            DecodedPicture picture = DecodePictureFile(file);
+            if (!PictureFileExists(path, run)) {
+                return;
+            }
+            DecodedPicture picture = DecodePictureFile(path);
             const OneBitImage dots = PackColumnBands(picture);
             const bool fits = files->size() == 1 ? LogoDownloadBlock(dots).has_value()
                                                  : MultiLogoImageBlock(dots).has_value();
@@ -79,7 +85,7 @@ void AddLogoDownload(CLI::App &logo, ChosenCommand &chosen) {
                 RefuseTooLarge(run);
                 return;
             }
-            pictures[Utf16(file)] = std::move(picture);
+            pictures[Utf16(path)] = std::move(picture);
         }
         if (files->size() == 1) {
             run.Send(*LogoDownloadBlock(PackColumnBands(pictures.begin()->second)));
@@ -87,7 +93,7 @@ void AddLogoDownload(CLI::App &logo, ChosenCommand &chosen) {
         }
         std::array<std::u16string, kMultiLogoSlots> slots;
         for (size_t i = 0; i < files->size(); ++i) {
-            slots[i] = Utf16((*files)[i]);
+            slots[i] = TrimWhiteSpace(Utf16((*files)[i]));
         }
         DownloadMultiLogo(slots,
                           {[&pictures](const std::u16string &path) { return pictures.at(path); },
