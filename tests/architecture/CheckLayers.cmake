@@ -9,12 +9,15 @@ if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
 endif()
 
-# Folder, then the folders its files may include besides itself.
+# Folder, then the folders its files may include besides itself. imaging/decode, the
+# picture reader that the windows and the command-line program share, reaches no window
+# code: it sits on Qt's image readers and the cores only.
 set(layers
   "platform:"
   "link:platform"
   "controls:link,platform"
   "imaging:controls,link,platform"
+  "imaging/decode:imaging/core,link,platform"
   "config:imaging,controls,link,platform"
   "net:controls,link,platform"
   "app:config,imaging,net,controls,link,platform"
