@@ -3,7 +3,7 @@
 #include "link/Link.h"
 #include "link/StatusText.h"
 
-bool CommandRun::Send(const Block &block) {
+bool CommandRun::Send(std::span<const uint8_t> bytes) {
     if (refusal_ || linkFailure_) {
         return false;
     }
@@ -13,12 +13,12 @@ bool CommandRun::Send(const Block &block) {
             prepare_();
         }
     }
-    if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
+    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()))) {
         linkFailure_ = StatusText();
         return false;
     }
     ++blocksSent_;
-    bytesSent_ += static_cast<int64_t>(block.size());
+    bytesSent_ += static_cast<int64_t>(bytes.size());
     return true;
 }
 

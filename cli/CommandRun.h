@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ class CommandRun {
   public:
     // One block through SendToPrinter. After a failed send nothing more goes out: the
     // failure is what the run reports, and StatusText at that moment is kept.
-    bool Send(const Block &block);
+    bool Send(const Block &block) { return Send(std::span<const uint8_t>(block)); }
+    bool Send(std::span<const uint8_t> bytes);
     // Called once, before the first block goes out (the link's own preparations).
     void BeforeFirstSend(std::function<void()> prepare) { prepare_ = std::move(prepare); }
 

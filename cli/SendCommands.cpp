@@ -74,7 +74,7 @@ void AddSend(CLI::App &app, ChosenCommand &chosen) {
     command->add_option("file", *file, "The file, or - for standard input")->required();
     OnChosen(command, chosen, [file](CommandRun &run) {
         if (const auto bytes = ReadInput(*file, run)) {
-            run.Send(Block(bytes->begin(), bytes->end()));
+            run.Send(std::span(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()));
         }
     });
 }
