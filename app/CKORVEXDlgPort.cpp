@@ -16,11 +16,6 @@
 #include <QComboBox>
 #include <QSocketNotifier>
 
-namespace {
-constexpr int kModelMirelo = 2;
-constexpr int kModelQuvra = 3;
-}  // namespace
-
 void CKORVEXDlg::OnPortRadio(int kind) {
     ReadControls();
     {
@@ -42,8 +37,7 @@ void CKORVEXDlg::OnPortRadio(int kind) {
 
 void CKORVEXDlg::OnModelRadio(int choice) {
     ReadControls();
-    // The QUVRA button counts as the MIRELO model.
-    ModelIndex = choice == kModelQuvra ? kModelMirelo : state_.modelChoice;
+    ModelIndex = ModelIndexForChoice(choice);
 }
 
 void CKORVEXDlg::OnSerialPortChanged() {

@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::u16string_view kDirections[] = {u"feed", u"reverse"};
 constexpr std::u16string_view kModes[] = {u"standard", u"p76"};
-// The "QUVRA QX-418+" radio button counts as the MIRELO model.
-constexpr int kModelMirelo = 2;
-constexpr int kModelQuvra = 3;
 
 // An edit read as the window reads it: the typed number, refused with the dialog's own
 // prompts when it is not an integer or outside its range; the stored value when not given.
@@ -52,7 +49,7 @@ std::optional<int> ChooseModel(const std::string &typed, CommandRun &run) {
         RefuseNotInList(typed, u"0 POS-58, 1 POS-76, 2 MIRELO, 3 QUVRA QX-418+", run);
         return std::nullopt;
     }
-    return *model == kModelQuvra ? kModelMirelo : *model;
+    return ModelIndexForChoice(*model);
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ class CommandRun {
     const std::optional<std::u16string> &LinkFailure() const { return linkFailure_; }
     int BlocksSent() const { return blocksSent_; }
     int64_t BytesSent() const { return bytesSent_; }
-    bool SentAnything() const { return attempted_; }
     const std::vector<Fact> &Facts() const { return facts_; }
     const std::vector<std::u16string> &Warnings() const { return warnings_; }
     const std::vector<std::u16string> &Lines() const { return lines_; }

@@ -104,6 +104,12 @@ std::u16string ParallelPortName(int number) {
     return Numbered(u"LPT", number);
 }
 
+int ModelIndexForChoice(int choice) {
+    constexpr int kMirelo = 2;
+    constexpr int kQuvra = 3;
+    return choice == kQuvra ? kMirelo : choice;
+}
+
 bool FlowFlagForPosition(int position) {
     return position == 2 || position == 3;
 }

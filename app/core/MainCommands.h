@@ -74,6 +74,9 @@ std::u16string ParallelPortName(int number);
 // The model radio group, by model index.
 inline constexpr std::u16string_view kModelNames[] = {u"POS-58", u"POS-76", u"MIRELO",
                                                       u"QUVRA QX-418+"};
+// The model index a click on a model button gives: the "QUVRA QX-418+" button counts as
+// the MIRELO model.
+int ModelIndexForChoice(int choice);
 
 // The flow-control list; the window opens on "RTS".
 inline constexpr std::u16string_view kFlowControlLines[] = {u"None", u"Xon/Xoff", u"RTS",
