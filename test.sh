@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and runs every test.
-#   build/asan  whole program, AddressSanitizer + UndefinedBehaviorSanitizer
-#   build/tsan  Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
-#   build/fuzz  Qt-free core with clang, libFuzzer targets replayed over their corpora
+# Installs what is missing, builds with sanitizers and runs every test, then checks the
+# Debian package.
+#   build/asan      whole program, AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/tsan      Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
+#   build/fuzz      Qt-free core with clang, libFuzzer targets replayed over their corpora
+#   build/memcheck  the picture windows' tests under valgrind, without sanitizers
+#   build/package   release build of the package, installed into a scratch root and run
+#                   (scripts/package-check.sh)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh packages.txt packages-test.txt
 
 jobs=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -30,4 +34,19 @@ configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
 CC=clang CXX=clang++ configure_and_test build/fuzz -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
+# AddressSanitizer cannot see a decision taken on memory nobody wrote; valgrind's memcheck
+# can. It runs each picture-window test program (and the picture door's own tests) once,
+# in a build without sanitizers, and fails on any error it reports.
+memcheck_tests=(imaging_PictureDecodingTest)
+for source in tests/imaging/*WindowTest.cpp; do
+  memcheck_tests+=("imaging_$(basename "$source" .cpp)")
+done
+cmake -S . -B build/memcheck -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_BENCHMARKS=OFF
+cmake --build build/memcheck -j "$jobs" --target "${memcheck_tests[@]}" korvex_imaging_samples
+printf '%s\n' "${memcheck_tests[@]}" | xargs -P "$jobs" -I{} sh -c '
+  log=build/memcheck/{}.memcheck.log
+  valgrind --error-exitcode=1 --leak-check=no --track-origins=yes -q build/memcheck/tests/bin/{} \
+    > "$log" 2>&1 || { cat "$log"; echo "test.sh: memcheck found errors in {}" >&2; exit 1; }'
+
+./scripts/package-check.sh
 echo "test.sh: every build and test passed"

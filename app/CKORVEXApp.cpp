@@ -20,7 +20,9 @@ int CKORVEXApp::Run() {
     if (!StartSockets()) {
         MessageBox::show(nullptr, QString::fromUtf16(kSocketsFailed));
     }
-    SetSettingsFolder(FindSettingsFolder(QApplication::applicationDirPath().toStdString()));
+    // A Printer.ini shipped beside a read-only executable gives the defaults.
+    const std::string executableFolder = QApplication::applicationDirPath().toStdString();
+    SetSettingsFolder(FindSettingsFolder(executableFolder), executableFolder);
     CKORVEXDlg window;
     window.exec();
     return 0;

@@ -2,7 +2,9 @@
 #include "app/CKORVEXDlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/SerialPortList.h"
 #include "app/core/MainCommands.h"
+#include "app/core/MainKeys.h"
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
@@ -13,6 +15,7 @@
 #include "link/ProgramState.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
+#include "net/IpAddressField.h"
 #include "platform/Clock.h"
 #include "platform/UsbPrinters.h"
 
@@ -63,10 +66,6 @@ void SelectByPrefix(QComboBox *list, const QString &text) {
     }
     list->setCurrentIndex(-1);
 }
-
-QString DottedText(uint32_t address) {
-    return QString::fromStdU16String(FormatDottedAddress(address));
-}
 }  // namespace
 
 void CKORVEXDlg::RegisterOpener(int commandId, Opener opener) {
@@ -108,6 +107,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
                        }});
 
     BuildControls();
+    BuildFullView();
     BuildMenus();
     ConnectHandlers();
     ConnectOpeners();
@@ -116,6 +116,7 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
 }
 
 CKORVEXDlg::~CKORVEXDlg() {
+    EndPanelStep();
     RegisterMainStatusLine(nullptr);
     autoSender_.reset();
     SetWaitCursorHook({});
@@ -134,7 +135,9 @@ void CKORVEXDlg::OnInitDialog() {
     }
     flowList_->setCurrentIndex(2);
     OnFlowChanged();
+    serialList_->refresh();
 
+    InitNetworkPanel();
     const MainSettings settings = LoadMainSettings();
     state_.panelIps[1] = settings.printerIp;
     state_.comName = QString::fromStdU16String(settings.comName);
@@ -191,6 +194,8 @@ void CKORVEXDlg::OnInitDialog() {
 
     clockTimer_.start(kClockPeriodMs);
     state_.tab = 0;
+
+    ApplyFullView(ReadKey(keys::kFullView) != 0);
 }
 
 void CKORVEXDlg::ReadControls() {
@@ -200,15 +205,14 @@ void CKORVEXDlg::ReadControls() {
     state_.hex = hexBox_->isChecked();
     // A name the list does not hold keeps the one loaded, so it is not lost at exit.
     if (serialList_->currentIndex() >= 0) {
-        state_.comName = serialList_->currentText();
+        state_.comName = serialList_->currentName();
     }
     if (parallelList_->currentIndex() >= 0) {
         state_.lptName = parallelList_->currentText();
     }
     for (size_t field = 0; field < ipFields_.size(); ++field) {
-        const QString text = ipFields_[field]->text();
         if (ipFields_[field]->hasAcceptableInput()) {
-            state_.panelIps[field] = ParseDottedAddress(text.toStdU16String());
+            state_.panelIps[field] = ipFields_[field]->address();
         }
     }
     {
@@ -247,11 +251,9 @@ void CKORVEXDlg::WriteControls() {
         content_->SetCrLfText(state_.content);
     }
     hexBox_->setChecked(state_.hex);
-    SelectByPrefix(serialList_, state_.comName);
+    serialList_->selectName(state_.comName);
     SelectByPrefix(parallelList_, state_.lptName);
-    for (size_t field = 0; field < ipFields_.size(); ++field) {
-        ipFields_[field]->setText(DottedText(state_.panelIps[field]));
-    }
+    WriteIpFields();
     repeatEdit_->setText(QString::number(state_.repeatCount));
     autoSendBox_->setChecked(state_.autoSend);
     periodEdit_->setText(QString::number(state_.autoPeriod));
@@ -304,6 +306,13 @@ void CKORVEXDlg::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
+int CKORVEXDlg::exec() {
+    // Without a parent, a window-modal dialog blocks nothing; an application-modal one
+    // would take every click away from the network monitor.
+    setWindowModality(Qt::WindowModal);
+    return QDialog::exec();
+}
+
 void CKORVEXDlg::done(int result) {
     if (!closed_) {
         closed_ = true;
@@ -316,18 +325,24 @@ void CKORVEXDlg::RunClosingSequence() {
     // The worker must not outlive the window it reports to.
     autoSender_->SetRunning(false);
     autoSender_->WaitForWorker();
+    EndPanelStep();
+    delete panelEvents_;
+    panelEvents_ = nullptr;
+    SetPanelBusy(false);
     closeTimer_.stop();
     clockTimer_.stop();
 
     CloseAllPorts();
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().monitorSocket);
-    }
     delete usbNotifier_;
     usbWatcher_.reset();
     for (const auto &step : ClosingSteps()) {
         step();
+    }
+    // The monitor socket belongs to the network monitor's worker, which the steps above
+    // have ended.
+    {
+        std::lock_guard lock(LinkMutex());
+        CloseLinkSocket(Link().monitorSocket);
     }
 
     ReadControls();

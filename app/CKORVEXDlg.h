@@ -10,9 +10,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class CDropEdit;
 class CXPButton;
+class IpAddressField;
+struct PanelOutput;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -25,6 +29,7 @@ class QMenuBar;
 class QSocketNotifier;
 class QTabBar;
 class QVBoxLayout;
+class SerialPortList;
 class UpDownControl;
 class UsbPrinterWatcher;
 
@@ -40,12 +45,16 @@ class CKORVEXDlg : public QDialog {
     using Opener = std::function<void(QWidget *mainWindow)>;
     static void RegisterOpener(int commandId, Opener opener);
     // Extra steps of the closing sequence, run after the links are closed and before the
-    // settings are saved (the network monitor's run flag is cleared this way).
+    // monitor socket is closed and the settings are saved (the network monitor is ended
+    // this way).
     static void RegisterClosingStep(std::function<void()> step);
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);
     ~CKORVEXDlg() override;
 
+    // Runs the window as the program does, modal but blocking no other window: the
+    // network monitor, a top-level window of its own, stays usable beside it.
+    int exec() override;
     // Ends the window: the closing sequence, then the dialog's own end.
     void done(int result) override;
 
@@ -75,6 +84,8 @@ class CKORVEXDlg : public QDialog {
     };
     const State &state() const { return state_; }
     const QString &documentPath() const { return documentPath_; }
+    // Whether the window shows every control of its layout (menu command 32900).
+    bool fullView() const { return fullView_; }
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -136,6 +147,26 @@ class CKORVEXDlg : public QDialog {
     void OnSerialNumber();
     // Language (CKORVEXDlgLanguage.cpp).
     void ApplyLanguage(bool chinese);
+    // Network panel (CKORVEXDlgNetwork.cpp).
+    void InitNetworkPanel();
+    void RefreshLocalIp();
+    void WriteIpFields();
+    void OnRefreshLocalIp();
+    void OnConnectionTest();
+    void OnSetNewIp();
+    void OnSetId();
+    void OnPing();
+    // Runs one step of the panel on its worker, with the wait cursor shown and the panel's
+    // buttons disabled until it ends.
+    void RunPanelStep(std::function<void(const PanelOutput &)> step);
+    void SetPanelBusy(bool busy);
+    // Enables a button of the panel now, or when the running step ends.
+    void EnablePanelButton(int id);
+    void EndPanelStep();
+    // Full view (CKORVEXDlgFullView.cpp).
+    void BuildFullView();
+    void ApplyFullView(bool on);
+    void OnFullViewSwitch(bool on);
 
     template <typename Control>
     Control *Find(int id) const {
@@ -155,7 +186,7 @@ class CKORVEXDlg : public QDialog {
     QButtonGroup *portGroup_ = nullptr;
     QButtonGroup *modelGroup_ = nullptr;
     QComboBox *parallelList_ = nullptr;
-    QComboBox *serialList_ = nullptr;
+    SerialPortList *serialList_ = nullptr;
     QComboBox *speedList_ = nullptr;
     QComboBox *flowList_ = nullptr;
     CDropEdit *content_ = nullptr;
@@ -173,7 +204,7 @@ class CKORVEXDlg : public QDialog {
     QTabBar *tabs_ = nullptr;
     QLineEdit *serialEdit_ = nullptr;
     QCheckBox *plusOneBox_ = nullptr;
-    std::array<QLineEdit *, 4> ipFields_{};
+    std::array<IpAddressField *, 4> ipFields_{};
     CXPButton *printButton_ = nullptr;
 
     QTimer closeTimer_;  // timer 1
@@ -182,4 +213,20 @@ class CKORVEXDlg : public QDialog {
     QPointer<QSocketNotifier> usbNotifier_;
     bool cutFlag_ = false;
     std::unique_ptr<AutoSender> autoSender_;
+
+    std::thread panelWorker_;
+    // The worker's reports are delivered through this object; deleting it drops those
+    // not yet delivered.
+    QObject *panelEvents_ = nullptr;
+    bool panelBusy_ = false;
+    std::vector<std::pair<QAbstractButton *, bool>> panelEnables_;
+
+    struct FullViewPlacement {
+        QWidget *control;
+        QRect baseGeometry;
+        bool baseShown;
+        QRect fullGeometry;
+    };
+    std::vector<FullViewPlacement> fullViewPlacements_;
+    bool fullView_ = false;
 };

@@ -1,6 +1,8 @@
 // The controls of dialog 102, placed in dialog units of the window's font.
 #include "app/CKORVEXDlg.h"
 
+#include "app/DialogUnits.h"
+#include "app/SerialPortList.h"
 #include "app/UpDownControl.h"
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
@@ -9,26 +11,22 @@
 #include "controls/KorvexDialog.h"
 #include "controls/ListLines.h"
 #include "controls/Resources.h"
+#include "link/PortNames.h"
+#include "net/IpAddressField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
-// Window size in dialog units.
-constexpr int kWidthUnits = 342;
-constexpr int kHeightUnits = 254;
-
 // Picture box 1147: bitmap 210 laid as a tiling pattern over the whole box.
 class PictureBox : public QWidget {
   public:
@@ -44,25 +42,6 @@ class PictureBox : public QWidget {
 
   private:
     QPixmap picture_;
-};
-
-// The Windows rule: x = average character width × units ÷ 4, y = height × units ÷ 8.
-class DialogUnits {
-  public:
-    explicit DialogUnits(const QFont &font) {
-        const QFontMetrics metrics(font);
-        const QString alphabet =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        averageWidth_ = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-        height_ = metrics.height();
-    }
-    int X(int units) const { return averageWidth_ * units / 4; }
-    int Y(int units) const { return height_ * units / 8; }
-    QRect Rect(int x, int y, int w, int h) const { return QRect(X(x), Y(y), X(w), Y(h)); }
-
-  private:
-    int averageWidth_ = 0;
-    int height_ = 0;
 };
 
 template <typename Control>
@@ -89,7 +68,7 @@ void CKORVEXDlg::BuildControls() {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     panel_ = new QWidget(this);
-    panel_->setFixedSize(units.X(kWidthUnits), units.Y(kHeightUnits));
+    panel_->setFixedSize(units.X(kBaseWidthUnits), units.Y(kBaseHeightUnits));
     layout_->addWidget(panel_);
     QWidget *p = panel_;
 
@@ -132,10 +111,7 @@ void CKORVEXDlg::BuildControls() {
         radio(1029, QStringLiteral("QUVRA QX-418+"), QRect(14, 94, 90, 12), false), 3);
 
     group(1111, Layout(1111), QRect(7, 120, 110, 90));
-    serialList_ = Place(new QComboBox(p), 1008, units, QRect(14, 136, 96, 14));
-    for (int number = 1; number <= kSerialPortCount; ++number) {
-        serialList_->addItem(QString::fromStdU16String(SerialPortName(number)));
-    }
+    serialList_ = Place(new SerialPortList(p), 1008, units, QRect(14, 136, 96, 14));
     speedList_ = Place(new QComboBox(p), 1009, units, QRect(14, 160, 96, 14));
     for (uint32_t rate : kBaudRates) {
         speedList_->addItem(QString::number(rate));
@@ -187,17 +163,14 @@ void CKORVEXDlg::BuildControls() {
     plusOneBox_ = check(1051, QStringLiteral("+1"), QRect(272, 236, 20, 10));
     button(1069, QRect(295, 236, 37, 12), false);
 
-    // The network panel; its behaviour lives with the network tools.
+    // The network panel (CKORVEXDlgNetwork.cpp).
     group(1112, Layout(1112), QRect(123, 40, 140, 120), false);
     const int ipLabels[] = {1113, 1114, 1115, 1116};
     const int ipIds[] = {1010, 1011, 1012, 1013};
-    static const QRegularExpression dotted(
-        QStringLiteral(R"(^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$)"));
     for (int row = 0; row < 4; ++row) {
         label(ipLabels[row], Layout(ipLabels[row]), QRect(128, 52 + row * 16, 50, 10));
-        ipFields_[row] =
-            Place(new QLineEdit(p), ipIds[row], units, QRect(180, 52 + row * 16, 78, 12), false);
-        ipFields_[row]->setValidator(new QRegularExpressionValidator(dotted, ipFields_[row]));
+        ipFields_[row] = Place(new IpAddressField(p), ipIds[row], units,
+                               QRect(180, 52 + row * 16, 78, 12), false);
     }
     const int panelButtons[] = {1014, 1015, 1016, 1017, 1022, 1067};
     for (int index = 0; index < 6; ++index) {

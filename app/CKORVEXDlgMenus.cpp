@@ -1,6 +1,7 @@
 // Menus 130 (Chinese) and 145 (English) and the accelerators of table 136.
 #include "app/CKORVEXDlg.h"
 
+#include "app/core/MainTexts.h"
 #include "controls/KorvexDialog.h"
 
 #include <QAction>
@@ -45,7 +46,10 @@ const Popup kPopups[] = {
     {u"Logo", u"Logo", {{32800, u"Logo下载\tCtrl+L", u"Logo Down\tCtrl+L", "Ctrl+L"}}},
     {u"Language",
      u"语言",
-     {{32839, u"English", u"English", nullptr}, {32840, u"中文", u"中文", nullptr}}},
+     {{32839, u"English", u"English", nullptr},
+      {32840, u"中文", u"中文", nullptr},
+      {0, nullptr, nullptr, nullptr},
+      {kFullViewCommand, kFullViewChinese, kFullViewEnglish, nullptr}}},
     {u"帮助",
      u"Help",
      {{32785, u"帮助主题", u"Help Topics", nullptr},
@@ -71,6 +75,7 @@ QMenuBar *CKORVEXDlg::BuildMenuBar(bool chinese) {
             }
         }
     }
+    bar->findChild<QAction *>(QString::number(kFullViewCommand))->setCheckable(true);
     // 32785 has no handler; a command without one is shown greyed.
     bar->findChild<QAction *>(QStringLiteral("32785"))->setEnabled(false);
     return bar;

@@ -1,10 +1,13 @@
 // Port and model selection, and USB printers coming and going.
 #include "app/CKORVEXDlg.h"
 
+#include "app/SerialPortList.h"
+
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
+#include "link/OpeningFailure.h"
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
 #include "platform/DeviceFiles.h"
@@ -42,7 +45,7 @@ void CKORVEXDlg::OnModelRadio(int choice) {
 
 void CKORVEXDlg::OnSerialPortChanged() {
     ReadControls();
-    const QString name = serialList_->currentText();
+    const QString name = serialList_->currentName();
     {
         std::lock_guard lock(LinkMutex());
         CloseSerialDevice(Link().serialHandle);
@@ -71,7 +74,8 @@ void CKORVEXDlg::OnParallelPortChanged() {
                           .arg(name)
                           .toStdU16String());
     } else {
-        SetStatusText(lpt + Pick(kParallelInvalidZh, kParallelInvalidEn));
+        SetStatusText(lpt + Pick(kParallelInvalidZh, kParallelInvalidEn) +
+                      LastOpeningFailureText());
     }
     ShowStatusText();
 }
@@ -108,7 +112,7 @@ void CKORVEXDlg::ApplyPortEnables() {
     flowList_->setEnabled(kind == PortKind::COM);
     if (kind == PortKind::NET) {
         for (int id = 1014; id <= 1018; ++id) {
-            Find<QAbstractButton>(id)->setEnabled(true);
+            EnablePanelButton(id);
         }
     }
 }
@@ -138,15 +142,17 @@ void CKORVEXDlg::OnUsbNotice() {
 
 void CKORVEXDlg::OnUsbArrival() {
     bool opened = false;
+    std::u16string cause;
     {
         // One USB handle at most: a printer already open is let go for the new opening.
         std::lock_guard lock(LinkMutex());
         CloseDevice(Link().usbHandle);
         Link().usbHandle = OpenUsbPrinter();
         opened = Link().usbHandle != kInvalidHandle;
+        cause = LastOpeningFailureText();
     }
     SetStatusText(opened ? Pick(kUsbArrivedZh, kUsbArrivedEn)
-                         : Pick(kUsbArrivedFailedZh, kUsbArrivedFailedEn));
+                         : Pick(kUsbArrivedFailedZh, kUsbArrivedFailedEn) + cause);
     ShowStatusText();
 }
 

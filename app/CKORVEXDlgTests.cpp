@@ -6,6 +6,7 @@
 #include "app/core/MainTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
+#include "link/Settings.h"
 #include "link/StatusText.h"
 #include "platform/ProcessLaunch.h"
 
@@ -35,7 +36,7 @@ void CKORVEXDlg::OnSelfTest() {
 // on a machine without it the button simply does nothing.
 void CKORVEXDlg::OnFirmwareUpdate() {
     CloseAllPorts();
-    LaunchDetached({kUpdaterProgram, {kUpdaterLaunchToken}});
+    LaunchDetached({UpdaterProgramPath(ExecutableFolder()), {kUpdaterLaunchToken}});
 }
 
 void CKORVEXDlg::OnSerialNumber() {

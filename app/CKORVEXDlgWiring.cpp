@@ -1,11 +1,13 @@
 // Which control or command runs which handler.
 #include "app/CKORVEXDlg.h"
 
+#include "app/SerialPortList.h"
 #include "app/UpDownControl.h"
+#include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "link/LinkState.h"
-#include "link/Settings.h"
 #include "link/StatusText.h"
+#include "net/IpAddressField.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,12 +36,12 @@ void CKORVEXDlg::ConnectHandlers() {
     connect(flowList_, &QComboBox::activated, this, &CKORVEXDlg::OnFlowChanged);
 
     // The printer-IP field is where every network opening takes its address from.
-    connect(ipFields_[1], &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(ipFields_[1], &QLineEdit::textChanged, this, [this] {
         if (!ipFields_[1]->hasAcceptableInput()) {
             return;
         }
         std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = ParseDottedAddress(text.toStdU16String());
+        Link().panelPrinterIp = ipFields_[1]->address();
     });
 
     onClick(1031, &CKORVEXDlg::OnPrint);
@@ -50,6 +52,12 @@ void CKORVEXDlg::ConnectHandlers() {
     connect(Find<UpDownControl>(1023), &UpDownControl::stepped, this, &CKORVEXDlg::OnRepeatStep);
     connect(tabs_, &QTabBar::currentChanged, this, &CKORVEXDlg::OnTabChanged);
     connect(content_, &CDropEdit::documentDropped, this, &CKORVEXDlg::OnDocumentDropped);
+
+    onClick(1014, &CKORVEXDlg::OnRefreshLocalIp);
+    onClick(1015, &CKORVEXDlg::OnConnectionTest);
+    onClick(1016, &CKORVEXDlg::OnSetNewIp);
+    onClick(1017, &CKORVEXDlg::OnSetId);
+    onClick(1018, &CKORVEXDlg::OnPing);
 
     onClick(1027, &CKORVEXDlg::OnCutterTest);
     onClick(1026, &CKORVEXDlg::OnDrawerTest);
@@ -77,5 +85,6 @@ void CKORVEXDlg::ConnectHandlers() {
             IsChinese = false;
             ApplyLanguage(false);
         });
+        connect(action(kFullViewCommand), &QAction::triggered, this, &CKORVEXDlg::OnFullViewSwitch);
     }
 }

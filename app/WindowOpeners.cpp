@@ -7,6 +7,8 @@
 #include "imaging/CLogoDialog.h"
 #include "imaging/OpenLogoWindow.h"
 #include "net/CComSetDialog.h"
+#include "net/CDlgAutoIp.h"
+#include "net/CNetMonitor.h"
 #include "net/CNetSetting.h"
 
 namespace {
@@ -30,9 +32,13 @@ void RegisterWindowOpeners() {
     // itself when it is made.
     CKORVEXDlg::RegisterOpener(32835, Modal<CComSetDialog>());
     RegisterWindowOpener("CNetSetting", Modal<CNetSetting>());
+    CKORVEXDlg::RegisterOpener(1022, Modal<CDlgAutoIp>());
     CKORVEXDlg::RegisterOpener(32800, [](QWidget *mainWindow) {
         CLogoDialog dialog(mainWindow);
         SetOpenLogoWindow(&dialog);
         dialog.exec();
     });
+    // The network monitor is modeless and one at a time; the program's end ends it.
+    CKORVEXDlg::RegisterOpener(1067, [](QWidget *) { CNetMonitor::OpenOrRaise(); });
+    CKORVEXDlg::RegisterClosingStep([] { CNetMonitor::CloseOpen(); });
 }

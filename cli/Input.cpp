@@ -4,17 +4,16 @@
 #include "cli/CliTexts.h"
 #include "config/core/AdvancedCommands.h"
 #include "config/core/ConfigTexts.h"
-#include "imaging/core/PictureTexts.h"
+#include "imaging/core/PictureProblems.h"
+#include "platform/RegularFiles.h"
 #include "link/Conversions.h"
 #include "link/StatusText.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -32,54 +31,54 @@ void RefuseUnreadable(const std::string &path, int error, CommandRun &run) {
 }  // namespace
 
 std::optional<std::string> ReadInput(const std::string &path, CommandRun &run) {
-    const bool standardInput = path == "-";
-    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        RefuseUnreadable(path, errno, run);
-        return std::nullopt;
+    if (path != "-") {
+        FileContents file = ReadRegularFile(path, kFileSendMaxBytes);
+        switch (file.status) {
+            case FileReadStatus::Read:
+                return std::move(file.bytes);
+            case FileReadStatus::NotRegular:
+                run.Refuse(FillIn(Pick(kFileNotRegularZh, kFileNotRegularEn), {Shown(path)}));
+                return std::nullopt;
+            case FileReadStatus::TooLarge:
+                run.Refuse(FillIn(Pick(kFileTooLargeZh, kFileTooLargeEn), {Shown(path)}));
+                return std::nullopt;
+            case FileReadStatus::Missing:
+            case FileReadStatus::Failed:
+                RefuseUnreadable(path, file.error, run);
+                return std::nullopt;
+        }
     }
+    // Standard input is whatever the shell connects, a pipe as often as a file; it is read
+    // to its end, up to what one send can carry.
     std::string bytes;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
         if (uint64_t(status.st_size) > kFileSendMaxBytes) {
-            if (!standardInput) {
-                close(fd);
-            }
             run.Refuse(FillIn(Pick(kFileTooLargeZh, kFileTooLargeEn), {Shown(path)}));
             return std::nullopt;
         }
         bytes.reserve(size_t(status.st_size));
     }
-    int error = 0;
     for (;;) {
         if (bytes.size() > kFileSendMaxBytes) {
-            break;
+            run.Refuse(FillIn(Pick(kFileTooLargeZh, kFileTooLargeEn), {Shown(path)}));
+            return std::nullopt;
         }
         const size_t at = bytes.size();
         bytes.resize(at + kReadPiece);
-        const ssize_t got = read(fd, bytes.data() + at, kReadPiece);
+        const ssize_t got = read(STDIN_FILENO, bytes.data() + at, kReadPiece);
+        bytes.resize(at + size_t(std::max<ssize_t>(got, 0)));
         if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
             continue;
         }
-        bytes.resize(at + size_t(std::max<ssize_t>(got, 0)));
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
+        if (got < 0) {
+            RefuseUnreadable(path, errno, run);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
         }
     }
-    if (!standardInput) {
-        close(fd);
-    }
-    if (error != 0) {
-        RefuseUnreadable(path, error, run);
-        return std::nullopt;
-    }
-    if (bytes.size() > kFileSendMaxBytes) {
-        run.Refuse(FillIn(Pick(kFileTooLargeZh, kFileTooLargeEn), {Shown(path)}));
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 std::optional<std::u16string> TextArgument(const std::string &typed, CommandRun &run) {
@@ -110,15 +109,15 @@ std::optional<std::u16string> ReadText(const std::string &argument, CommandRun &
     return text ? std::optional(WithCrLf(*text)) : std::nullopt;
 }
 
-bool PictureFileExists(const std::string &path, CommandRun &run) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        return true;
+std::optional<DecodedPicture> ReadPicture(const std::string &path, CommandRun &run) {
+    DecodeResult decoded = DecodePictureFile(path, AcceptedPictures::AnyFormat, QtPictureReader());
+    if (!decoded.ok()) {
+        RefusePicture(path, PictureRefusalText(decoded), run);
+        return std::nullopt;
     }
-    RefuseMissingPicture(path, run);
-    return false;
+    return std::move(decoded.picture);
 }
 
-void RefuseMissingPicture(const std::string &path, CommandRun &run) {
-    run.Refuse(std::u16string(Pick(kFileMissingChinese, kFileMissingEnglish)) + u" " + Utf16(path));
+void RefusePicture(const std::string &path, const std::u16string &message, CommandRun &run) {
+    run.Refuse(Utf16(path) + u": " + message);
 }

@@ -5,6 +5,7 @@
 #include "cli/CliTexts.h"
 #include "config/core/DialogNumbers.h"
 #include "link/Link.h"
+#include "link/PortNames.h"
 #include "link/ProgramState.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"

@@ -1,6 +1,5 @@
 // Listings: the ports of the main window's lists with the devices they stand for, and the
 // code-page list of the advanced settings window.
-#include "app/core/MainCommands.h"
 #include "cli/Choices.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
@@ -8,6 +7,7 @@
 #include "link/Link.h"
 #include "link/PortNames.h"
 #include "link/Settings.h"
+#include "link/UsbPrinterChoice.h"
 #include "platform/UsbPrinters.h"
 
 #include <filesystem>
@@ -16,13 +16,6 @@
 
 namespace {
 
-struct PortLine {
-    std::u16string name;
-    std::u16string device;
-    std::optional<bool> present;  // not known for the network printer
-    bool selected = false;
-};
-
 std::u16string Padded(std::u16string text, size_t width) {
     if (text.size() < width) {
         text.append(width - text.size(), u' ');
@@ -30,14 +23,25 @@ std::u16string Padded(std::u16string text, size_t width) {
     return text;
 }
 
-void Add(CommandRun &run, std::vector<PortLine> &lines, const PortLine &line, bool all) {
+struct PortLine {
+    std::u16string name;
+    std::u16string device;
+    std::optional<bool> present;  // not known for the network printer
+    bool selected = false;
+    std::u16string description;
+    std::u16string entry;  // the line of the window's list; "NAME — DEVICE" for the others
+};
+
+void Add(CommandRun &run, std::vector<PortLine> &lines, PortLine line, bool all) {
     if (line.present == false && !all) {
         return;
     }
-    lines.push_back(line);
-    const std::u16string state = !line.present ? u"" : *line.present ? u"present" : u"absent";
-    run.AddLine((line.selected ? u"* " : u"  ") + Padded(line.name, 8) +
-                Padded(line.device.empty() ? u"-" : line.device, 24) + state);
+    if (line.entry.empty()) {
+        line.entry = line.device.empty() ? line.name : line.name + u" — " + line.device;
+    }
+    run.AddLine((line.selected ? u"* " : u"  ") + line.entry +
+                (line.present == false ? u"  (absent)" : u""));
+    lines.push_back(std::move(line));
 }
 
 std::string PortsJson(const std::vector<PortLine> &lines) {
@@ -45,7 +49,8 @@ std::string PortsJson(const std::vector<PortLine> &lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const PortLine &line = lines[i];
         json += std::string(i ? "," : "") + "{\"name\":" + JsonString(line.name) +
-                ",\"device\":" + JsonString(line.device) + ",\"present\":" +
+                ",\"entry\":" + JsonString(line.entry) + ",\"device\":" + JsonString(line.device) +
+                ",\"description\":" + JsonString(line.description) + ",\"present\":" +
                 (!line.present   ? "null"
                  : *line.present ? "true"
                                  : "false") +
@@ -61,42 +66,59 @@ void ListPorts(bool all, CommandRun &run) {
         link = Link();
     }
     std::vector<PortLine> lines;
-    auto device = [&all, &run, &lines, &link](const std::u16string &name, PortKind kind,
-                                              const std::u16string &selectedName) {
+    // The serial list as the main window shows it: present devices first.
+    for (const SerialPortEntry &entry : ListSerialPorts()) {
+        Add(run, lines,
+            {entry.name, Utf16(entry.device), entry.present,
+             link.portKind == PortKind::COM && link.comName == entry.name, Utf16(entry.description),
+             SerialPortEntryText(entry)},
+            all);
+    }
+    auto device = [&all, &run, &lines](const std::u16string &name, bool selected) {
         const std::string path = ResolvePortName(name);
         std::error_code error;
-        PortLine line{name, Utf16(path), !path.empty() && std::filesystem::exists(path, error),
-                      link.portKind == kind && selectedName == name};
-        Add(run, lines, line, all);
+        Add(run, lines,
+            {name,
+             Utf16(path),
+             !path.empty() && std::filesystem::exists(path, error),
+             selected,
+             {},
+             {}},
+            all);
     };
-    for (int number = 1; number <= kSerialPortCount; ++number) {
-        device(SerialPortName(number), PortKind::COM, link.comName);
-    }
     for (int number = 1; number <= kParallelPortCount; ++number) {
-        device(ParallelPortName(number), PortKind::LPT, link.lptName);
+        const std::u16string name = ParallelPortName(number);
+        device(name, link.portKind == PortKind::LPT && link.lptName == name);
     }
     // A device path chosen for the link is listed too.
     if (link.portKind == PortKind::COM && link.comName.starts_with(u"/")) {
-        device(link.comName, PortKind::COM, link.comName);
+        device(link.comName, true);
     } else if (link.portKind == PortKind::LPT && link.lptName.starts_with(u"/")) {
-        device(link.lptName, PortKind::LPT, link.lptName);
+        device(link.lptName, true);
     }
     const auto printers = ListUsbPrinters();
-    bool first = true;
+    // The one [Ports] pins, else the first active printer.
+    const std::optional<std::string> chosen = ChosenUsbPrinterNode(printers);
     for (const UsbPrinterDevice &printer : printers) {
-        // The link opens the first active printer.
         Add(run, lines,
-            {u"usb", Utf16(printer.node), printer.active,
-             link.portKind == PortKind::USB && printer.active && first},
+            {u"usb",
+             Utf16(printer.node),
+             printer.active,
+             link.portKind == PortKind::USB && printer.node == chosen,
+             {},
+             {}},
             all);
-        first = first && !printer.active;
     }
     if (printers.empty()) {
-        Add(run, lines, {u"usb", u"", false, link.portKind == PortKind::USB}, all);
+        Add(run, lines, {u"usb", u"", false, link.portKind == PortKind::USB, {}, {}}, all);
     }
     Add(run, lines,
-        {u"net", FormatDottedAddress(link.panelPrinterIp) + u":" + Number(link.printerPort),
-         std::nullopt, link.portKind == PortKind::NET},
+        {u"net",
+         FormatDottedAddress(link.panelPrinterIp) + u":" + Number(link.printerPort),
+         std::nullopt,
+         link.portKind == PortKind::NET,
+         {},
+         {}},
         all);
     run.SetJsonField("ports", PortsJson(lines));
 }
@@ -107,9 +129,10 @@ void AddListCommands(CLI::App &app, ChosenCommand &chosen) {
     auto all = std::make_shared<bool>(false);
     CLI::App *ports = AddCommand(
         app, "ports",
-        "Lists the ports of the main window's lists (COM1 to COM255, LPT1 to LPT3) with the "
-        "device each stands for ([Ports] of Printer.ini, then the fixed table), the USB "
-        "printers, and marks the link the run uses with *");
+        "Lists the ports of the main window's lists as it shows them (\"COM33 — /dev/ttyUSB0 "
+        "(maker product)\", present devices first; LPT1 to LPT3) with the device each "
+        "stands for ([Ports] of Printer.ini, then the fixed table), the USB printers and the "
+        "network printer, and marks the link the run uses with *");
     ports->add_flag("--all", *all, "Also lists the names whose device is absent");
     OnChosen(ports, chosen, [all](CommandRun &run) { ListPorts(*all, run); });
 

@@ -8,12 +8,11 @@
 #include "config/core/DialogNumbers.h"
 #include "imaging/core/PictureCommands.h"
 #include "imaging/core/PictureTexts.h"
-#include "imaging/decode/PictureDecoder.h"
+#include "imaging/core/PictureDecoding.h"
 #include "link/Conversions.h"
 #include "link/StatusText.h"
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
 
@@ -43,10 +42,6 @@ std::optional<SizeMode> ChooseSize(const std::string &typed, CommandRun &run) {
     return size ? std::optional(static_cast<SizeMode>(*size)) : std::nullopt;
 }
 
-void RefuseTooLarge(CommandRun &run) {
-    run.Refuse(Pick(kTooLargeChinese, kTooLargeEnglish));
-}
-
 void SendClear(const Block &block, const char16_t *success, const char16_t *failure,
                CommandRun &run) {
     SetStatusText(run.Send(block) ? success : failure);
@@ -65,42 +60,46 @@ void AddLogoDownload(CLI::App &logo, ChosenCommand &chosen) {
                 FillIn(Pick(kTooManyPicturesZh, kTooManyPicturesEn), {Number(kMultiLogoSlots)}));
             return;
         }
-        // Every picture is checked before the count goes out, so that a bad one sends nothing.
-        // Names are taken as the multiple logo window takes its slots, trimmed.
-        std::map<std::u16string, DecodedPicture> pictures;
-        for (const std::string &file : *files) {
-            const std::string path = ToUtf8(TrimWhiteSpace(Utf16(file)));
-            if (path.empty()) {
-                RefuseMissingPicture(file, run);
-                return;
-            }
-            if (!PictureFileExists(path, run)) {
-                return;
-            }
-            DecodedPicture picture = DecodePictureFile(path);
-            const OneBitImage dots = PackColumnBands(picture);
-            const bool fits = files->size() == 1 ? LogoDownloadBlock(dots).has_value()
-                                                 : MultiLogoImageBlock(dots).has_value();
-            if (!fits) {
-                RefuseTooLarge(run);
-                return;
-            }
-            pictures[Utf16(path)] = std::move(picture);
-        }
         if (files->size() == 1) {
-            run.Send(*LogoDownloadBlock(PackColumnBands(pictures.begin()->second)));
+            // The logo window's download of its one picture.
+            const std::string &path = files->front();
+            const auto picture = ReadPicture(path, run);
+            if (!picture) {
+                return;
+            }
+            const auto block = LogoDownloadBlock(PackColumnBands(*picture));
+            if (!block) {
+                RefusePicture(path, Pick(kTooLargeChinese, kTooLargeEnglish), run);
+                return;
+            }
+            run.Send(*block);
             return;
         }
+        // The multiple logo window's download, slot by slot; every picture is decoded and
+        // packed before the count goes out, so a bad one sends nothing.
         std::array<std::u16string, kMultiLogoSlots> slots;
         for (size_t i = 0; i < files->size(); ++i) {
-            slots[i] = TrimWhiteSpace(Utf16((*files)[i]));
+            slots[i] = Utf16((*files)[i]);
         }
+        std::u16string lastPath;
         DownloadMultiLogo(slots,
-                          {[&pictures](const std::u16string &path) { return pictures.at(path); },
+                          {[&lastPath](const std::u16string &path) {
+                               lastPath = path;
+                               return DecodePictureFile(ToUtf8(path), AcceptedPictures::AnyFormat,
+                                                        QtPictureReader());
+                           },
                            [&run](const Block &block) { return run.Send(block); },
                            [](int milliseconds) {
                                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
                            }});
+        if (run.BlocksSent() == 0 && !run.LinkFailure()) {
+            // Refused before the count went out: a picture, or no file name at all.
+            if (lastPath.empty()) {
+                run.Refuse(StatusText());
+            } else {
+                RefusePicture(ToUtf8(lastPath), StatusText(), run);
+            }
+        }
     });
 }
 
@@ -187,13 +186,16 @@ void AddNvGraphicCommands(CLI::App &app, ChosenCommand &chosen) {
     AddKeyOptions(command, download->keys);
     OnChosen(command, chosen, [download](CommandRun &run) {
         const auto keys = ReadKeyCodes(download->keys, true, run);
-        if (!keys || !PictureFileExists(download->file, run)) {
+        if (!keys) {
             return;
         }
-        const auto block = NvGraphicsDownloadBlock(PackRowRaster(DecodePictureFile(download->file)),
-                                                   keys->kc1, keys->kc2);
+        const auto picture = ReadPicture(download->file, run);
+        if (!picture) {
+            return;
+        }
+        const auto block = NvGraphicsDownloadBlock(PackRowRaster(*picture), keys->kc1, keys->kc2);
         if (!block) {
-            RefuseTooLarge(run);
+            RefusePicture(download->file, Pick(kTooLargeChinese, kTooLargeEnglish), run);
             return;
         }
         run.Send(*block);
@@ -268,17 +270,18 @@ void AddRaster(CLI::App &app, ChosenCommand &chosen) {
             RefuseNotInList(values->width, u"384, 512, 576, 640", run);
             return;
         }
-        if (!PictureFileExists(values->file, run)) {
+        const auto picture = ReadPicture(values->file, run);
+        if (!picture) {
             return;
         }
-        const DecodedPicture picture = DecodePictureFile(values->file);
-        if (picture.width < RasterPrintWidth(*position)) {
-            run.Refuse(Pick(kTooNarrowChinese, kTooNarrowEnglish));
+        // A picture wider than the print width goes out at its own width.
+        if (picture->width < RasterPrintWidth(*position)) {
+            RefusePicture(values->file, Pick(kTooNarrowChinese, kTooNarrowEnglish), run);
             return;
         }
-        const auto block = RasterPrintBlock(PackRowRaster(picture));
+        const auto block = RasterPrintBlock(PackRowRaster(*picture));
         if (!block) {
-            RefuseTooLarge(run);
+            RefusePicture(values->file, Pick(kTooLargeChinese, kTooLargeEnglish), run);
             return;
         }
         run.Send(*block);

@@ -1,5 +1,6 @@
 #include "config/BluetoothSetting.h"
 
+#include "controls/CodePageCheck.h"
 #include "controls/EnterKey.h"
 #include "config/core/BluetoothCommands.h"
 #include "config/core/ConfigKeys.h"
@@ -70,6 +71,20 @@ BluetoothSetting::BluetoothSetting(QWidget *parent) : KorvexDialog(parent) {
 }
 
 void BluetoothSetting::sendSettings() {
+    // Only the texts that go out are checked, all in one question.
+    std::u16string sent;
+    if (includeName_->isChecked()) {
+        sent += name_->text().toStdU16String();
+    }
+    if (includePin_->isChecked()) {
+        sent += pin_->text().toStdU16String();
+    }
+    if (includeUserCommand_->isChecked()) {
+        sent += userCommand_->toPlainText().toStdU16String();
+    }
+    if (!ConfirmTextForCodePage(this, sent, kAnsiCodePage)) {
+        return;
+    }
     BluetoothRequest request;
     request.includeName = includeName_->isChecked();
     request.name = Ansi(name_->text());

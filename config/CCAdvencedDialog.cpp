@@ -27,6 +27,7 @@
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
 #include "controls/WindowOpeners.h"
+#include "platform/RegularFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -293,27 +296,33 @@ void CCAdvencedDialog::sendFile() {
         return;
     }
     SetLastFilePath(path.toStdU16String());
-    QFile file(path);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
+    // One send carries at most a 32-bit length; the file is read once, up to that.
+    const FileContents file =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), kFileSendMaxBytes);
+    const auto refuse = [this, &path](const char16_t *chinese, const char16_t *english,
+                                      const QString &detail = QString()) {
+        const QString text = QString::fromStdU16String(Pick(chinese, english));
+        MessageBox::show(this, detail.isEmpty() ? text.arg(path) : text.arg(path, detail),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+    };
+    switch (file.status) {
+        case FileReadStatus::Read:
+            break;
+        case FileReadStatus::NotRegular:
+            refuse(kFileNotRegularZh, kFileNotRegularEn);
+            return;
+        case FileReadStatus::TooLarge:
+            refuse(kFileTooLargeZh, kFileTooLargeEn);
+            return;
+        case FileReadStatus::Missing:
+        case FileReadStatus::Failed:
+            refuse(kFileUnreadableZh, kFileUnreadableEn,
+                   QString::fromLocal8Bit(std::strerror(file.error)));
+            return;
     }
-    if (!read) {
-        const QString text = QString::fromUtf16(Pick(kFileUnreadableZh, kFileUnreadableEn));
-        MessageBox::show(this, text.arg(path, file.errorString()), QString(), QMessageBox::Ok,
-                         QMessageBox::Warning);
-        return;
-    }
-    if (uint64_t(bytes.size()) > kFileSendMaxBytes) {
-        const QString text = QString::fromUtf16(Pick(kFileTooLargeZh, kFileTooLargeEn));
-        MessageBox::show(this, text.arg(path), QString(), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    // QByteArray keeps a zero after its bytes, so even an empty file has a buffer to hand.
-    SendToPrinter(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                  static_cast<int32_t>(bytes.size()));
+    // The string keeps a zero after its bytes, so even an empty file has a buffer to hand.
+    SendToPrinter(reinterpret_cast<const uint8_t *>(file.bytes.data()),
+                  static_cast<int32_t>(file.bytes.size()));
 }
 
 void CCAdvencedDialog::storeTextCodePage() {

@@ -14,8 +14,6 @@
 #include <QRadioButton>
 
 namespace {
-const QString kDefaultPicture = QStringLiteral("myTitle/bitmap11.bmp");
-
 // A key-code edit holding no number leaves the key code as it was.
 void ReadNumber(const QLineEdit *edit, int &value) {
     bool ok = false;
@@ -78,7 +76,7 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
     ShowStatusText(status_);
     CloseNetworkConnection();
-    picturePath_ = kDefaultPicture;
+    picturePath_ = DefaultPicturePath();
     LoadPicturePreview(this, controls_.preview, status_, picturePath_, true);
     writeControls();
 }

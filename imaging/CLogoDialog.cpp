@@ -13,10 +13,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-const QString kDefaultPicture = QStringLiteral("myTitle/bitmap11.bmp");
-}
-
 CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
     setWindowIcon(ProgramIcon());
@@ -65,9 +61,9 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
 
     SetStatusText(Pick(kGreetingChinese, kGreetingEnglish));
     ShowStatusText(status_);
-    picturePath_ = kDefaultPicture;
+    picturePath_ = DefaultPicturePath();
     LoadPicturePreview(this, controls_.preview, status_, picturePath_, false);
-    pathEdit_->setText(kDefaultPicture);
+    pathEdit_->setText(picturePath_);
     CloseNetworkConnection();
 }
 

@@ -3,24 +3,34 @@
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "imaging/PictureWindowSupport.h"
+#include "imaging/reader/QtPictureReader.h"
+#include "imaging/core/PictureProblems.h"
 #include "imaging/core/PictureTexts.h"
-#include "imaging/decode/PictureDecoder.h"
+#include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace {
-// Long receipts are sent whole, so the BMP reader gets the conversion's raised limit for
-// one decoded picture too.
-constexpr int kDecodeLimitMegabytes = 2048;
+std::string LocalPath(const QString &path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A bitmap that is there but cannot be shown says why.
+QString PreviewFailureText(const DecodeResult &decoded) {
+    QString text = PickText(kLoadFailChinese, kLoadFailEnglish);
+    if (decoded.problem != PictureProblem::Missing && decoded.problem != PictureProblem::NotBmp) {
+        text += QLatin1Char('\n') + QString::fromStdU16String(PictureProblemReason(decoded));
+    }
+    return text;
+}
 }  // namespace
 
-DecodedPicture DecodePicture(const QString &path) {
-    return DecodePictureFile(path.toStdString());
+DecodeResult DecodePicture(const QString &path) {
+    return DecodePictureFile(LocalPath(path), AcceptedPictures::AnyFormat, QtPictureReader());
 }
 
 std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initialFolder) {
@@ -34,7 +44,15 @@ std::optional<QString> ChoosePictureFile(QWidget *parent, const QString &initial
 }
 
 QString PictureSampleFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Logo_Sample");
+    return QString::fromStdString(ProgramDataPath("Logo_Sample"));
+}
+
+QString DefaultPicturePath() {
+    static const char kDefaultPicture[] = "myTitle/bitmap11.bmp";
+    if (QFileInfo::exists(QString::fromLatin1(kDefaultPicture))) {
+        return QString::fromLatin1(kDefaultPicture);
+    }
+    return QString::fromStdString(ProgramDataPath(kDefaultPicture));
 }
 
 PicturePreviewBox::PicturePreviewBox(QWidget *parent) : QFrame(parent) {
@@ -67,16 +85,15 @@ void PaintPicturePreview(QPainter &painter, const QImage &picture) {
 bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *statusEdit,
                         const QString &path, bool withSizeNote) {
     box->clear();
-    // The preview reads BMP files only, whatever the file's name or content says.
-    QImageReader reader(path, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(kDecodeLimitMegabytes);
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        MessageBox::show(window, PickText(kLoadFailChinese, kLoadFailEnglish), QString(),
-                         QMessageBox::Ok, QMessageBox::Information);
+    // The preview reads BMP files only, whatever the file's name says.
+    const DecodeResult decoded =
+        DecodePictureFile(LocalPath(path), AcceptedPictures::BmpOnly, QtPictureReader());
+    if (!decoded.ok()) {
+        MessageBox::show(window, PreviewFailureText(decoded), QString(), QMessageBox::Ok,
+                         QMessageBox::Information);
         return false;
     }
+    const QImage picture = PictureImage(decoded.picture);
     const int w = picture.width();
     const int h = picture.height();
     box->setGeometry(box->x(), box->y(), w, h);

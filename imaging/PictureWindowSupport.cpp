@@ -2,6 +2,7 @@
 
 #include "controls/MessageBox.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/core/PictureProblems.h"
 #include "imaging/core/PictureTexts.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
@@ -34,7 +35,11 @@ void ShowStatusText(QLineEdit *statusEdit) {
 }
 
 void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *english, bool withIcon) {
-    SetStatusText(Pick(chinese, english));
+    ReportInBox(window, Pick(chinese, english), withIcon);
+}
+
+void ReportInBox(QWidget *window, const std::u16string &message, bool withIcon) {
+    SetStatusText(message);
     MessageBox::show(window, QString::fromStdU16String(StatusText()), QString(), QMessageBox::Ok,
                      withIcon ? QMessageBox::Information : QMessageBox::NoIcon);
 }
@@ -50,8 +55,10 @@ void SendPictureFile(QWidget *window, const QString &path,
     CloseNetworkConnection();
     if (path.isEmpty()) {
         ReportInBox(window, kOpenBitmapChinese, kOpenBitmapEnglish, true);
+    } else if (const DecodeResult decoded = DecodePicture(path); decoded.ok()) {
+        send(decoded.picture);
     } else {
-        send(DecodePicture(path));
+        ReportInBox(window, PictureRefusalText(decoded), true);
     }
     CloseNetworkConnection();
     Pause(700);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class PicturePreviewBox;
 class QLineEdit;
@@ -27,6 +28,7 @@ QString PickText(const char16_t *chinese, const char16_t *english);
 void ShowStatusText(QLineEdit *statusEdit);
 // Puts the message into StatusText and shows it in a message box.
 void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *english, bool withIcon);
+void ReportInBox(QWidget *window, const std::u16string &message, bool withIcon);
 
 // A stored image's print: the print block, then, only when it went out, the line feeds
 // and (when cutting) the cut; the success text follows a sent print block. The outcome
@@ -34,8 +36,8 @@ void ReportInBox(QWidget *window, const char16_t *chinese, const char16_t *engli
 void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit);
 
 // A send of the picture file at path, between two closes of the network connection and
-// followed by 700 ms of rest: an empty path is refused in a box; otherwise send gets the
-// decoded picture.
+// followed by 700 ms of rest: an empty path, or a picture the decoding door refuses, is
+// reported in a box and nothing is sent; otherwise send gets the decoded picture.
 void SendPictureFile(QWidget *window, const QString &path,
                      const std::function<void(const DecodedPicture &picture)> &send);
 

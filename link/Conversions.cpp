@@ -7,9 +7,11 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <climits>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -278,6 +280,27 @@ std::string ToCodePage(std::u16string_view text, int codePage, bool compose) {
         }
     }
     return bytes;
+}
+
+std::vector<char32_t> CharactersOutsideCodePage(std::u16string_view text, int codePage,
+                                                bool compose) {
+    const std::u16string checked = compose ? Compose(text) : std::u16string(text);
+    std::vector<char32_t> outside;
+    std::set<char32_t> seen;
+    size_t i = 0;
+    while (i < checked.size()) {
+        const size_t start = i;
+        UChar32 c = 0;
+        U16_NEXT(checked.data(), i, checked.size(), c);
+        if (c == kDefaultUnicodeCharacter || !seen.insert(char32_t(c)).second) {
+            continue;
+        }
+        if (ToCodePage(std::u16string_view(checked).substr(start, i - start), codePage) ==
+            std::string(1, kDefaultCharacter)) {
+            outside.push_back(char32_t(c));
+        }
+    }
+    return outside;
 }
 
 std::u16string FromCodePage(std::string_view bytes, int codePage) {

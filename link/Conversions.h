@@ -28,6 +28,11 @@ bool IsSupportedCodePage(int codePage);
 // character "?"; composed (NFC) first when compose is set. No terminating zero. An
 // unsupported code page gives an empty block.
 std::string ToCodePage(std::u16string_view text, int codePage, bool compose = false);
+// The characters of text that the code page cannot hold, which ToCodePage would turn
+// into "?": each once, in the order they first appear (an unpaired surrogate counts as a
+// character). Empty when every character fits.
+std::vector<char32_t> CharactersOutsideCodePage(std::u16string_view text, int codePage,
+                                                bool compose = false);
 // Code-page bytes to UTF-16, ending at the first 00 byte; a byte sequence the page does
 // not define becomes "?". An unsupported code page gives an empty text.
 std::u16string FromCodePage(std::string_view bytes, int codePage);

@@ -1,18 +1,22 @@
 #include "link/IniFile.h"
 
 #include "link/Conversions.h"
+#include "platform/RegularFiles.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -75,68 +79,57 @@ bool Storable(std::u16string_view text) {
     return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string_view::npos;
 }
 
-std::u16string DecodeFileText(std::string_view bytes) {
-    if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
-        static_cast<uint8_t>(bytes[1]) == 0xFE) {
-        std::u16string text;
-        text.reserve(bytes.size() / 2);
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                          (static_cast<uint8_t>(bytes[i + 1]) << 8));
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+// Every copy of the mark at the start: a file written twice with a mark can have two.
+std::string TakeMarks(std::string_view &bytes, std::string_view mark) {
+    std::string marks;
+    while (bytes.starts_with(mark)) {
+        marks += mark;
+        bytes.remove_prefix(mark.size());
+    }
+    return marks;
+}
+
+char16_t Utf16Unit(std::string_view bytes, size_t at) {
+    return static_cast<char16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+bool HasUnpairedSurrogate(std::u16string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        UChar32 c = 0;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (U_IS_SURROGATE(c)) {
+            return true;
         }
-        return text;
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
+    return false;
+}
+
+// The line's own text: without its line end, and up to a 00, which ends a text for the
+// profile functions in every encoding.
+std::u16string WithoutEnding(std::u16string text, std::u16string &ending) {
+    if (text.ends_with(u"\r\n")) {
+        ending = u"\r\n";
+    } else if (text.ends_with(u'\n')) {
+        ending = u"\n";
     }
-    if (IsValidUtf8(bytes)) {
-        return FromUtf8(bytes);
-    }
-    // Line by line, as the code-page reading ends a text at a 00 byte.
-    std::u16string text;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        const bool terminated = end != std::string_view::npos;
-        if (!terminated) {
-            end = bytes.size();
-        }
-        text += FromCodePage(bytes.substr(start, end - start), kAnsiCodePage);
-        if (terminated) {
-            text += u'\n';
-        }
-        start = end + 1;
-    }
-    return text;
+    text.resize(text.size() - ending.size());
+    return text.substr(0, text.find(u'\0'));
+}
+
+bool HasByteAbove127(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<uint8_t>(byte) >= 0x80; });
 }
 
 // Anything but a readable regular file (missing, a folder, a device) reads as empty, so
 // every key gives its default.
 std::string ReadWholeFile(const std::string &path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    std::string bytes;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        char buffer[8192];
-        for (;;) {
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                if (got < 0) {
-                    bytes.clear();
-                }
-                break;
-            }
-            bytes.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    close(fd);
-    return bytes;
+    FileContents file = ReadRegularFile(path, std::numeric_limits<uint64_t>::max());
+    return file.status == FileReadStatus::Read ? std::move(file.bytes) : std::string();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -193,23 +186,54 @@ IniFile IniFile::Load(const std::string &path) {
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
     IniFile file;
-    const std::u16string text = DecodeFileText(bytes);
+    if (bytes.starts_with(kUtf16Mark)) {
+        file.encoding_ = Encoding::Utf16;
+        file.byteOrderMarks_ = TakeMarks(bytes, kUtf16Mark);
+    } else {
+        file.byteOrderMarks_ = TakeMarks(bytes, kUtf8Mark);
+        file.encoding_ = IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+    }
+    const size_t unit = file.encoding_ == Encoding::Utf16 ? 2 : 1;
     size_t start = 0;
     bool newlineChosen = false;
-    while (start < text.size()) {
-        const size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) {
-            file.lines_.push_back({text.substr(start), u""});
-            break;
+    while (start < bytes.size()) {
+        // A line runs to its line feed (a whole 0A 00 unit in UTF-16); a last odd byte of
+        // a UTF-16 file stays with the last line's bytes.
+        size_t end = start;
+        while (end + unit <= bytes.size() &&
+               !(bytes[end] == '\n' && (unit == 1 || bytes[end + 1] == '\0'))) {
+            end += unit;
         }
-        const bool crlf = end > start && text[end - 1] == u'\r';
-        const size_t textEnd = crlf ? end - 1 : end;
-        file.lines_.push_back({text.substr(start, textEnd - start), crlf ? u"\r\n" : u"\n"});
-        if (!newlineChosen) {
-            file.newline_ = file.lines_.back().ending;
+        end = end + unit <= bytes.size() ? end + unit : bytes.size();
+        Line line;
+        line.bytes = std::string(bytes.substr(start, end - start));
+        std::u16string text;
+        switch (file.encoding_) {
+            case Encoding::Utf16:
+                for (size_t i = 0; i + 1 < line.bytes.size(); i += 2) {
+                    text += Utf16Unit(line.bytes, i);
+                }
+                line.text = WithoutEnding(std::move(text), line.ending);
+                break;
+            case Encoding::Utf8:
+                line.text = WithoutEnding(FromUtf8(line.bytes), line.ending);
+                break;
+            case Encoding::Windows1252: {
+                std::string_view content(line.bytes);
+                line.ending = content.ends_with("\r\n") ? u"\r\n"
+                              : content.ends_with('\n') ? u"\n"
+                                                        : u"";
+                content.remove_suffix(line.ending.size());
+                line.text = FromCodePage(content, kAnsiCodePage);
+                break;
+            }
+        }
+        if (!newlineChosen && !line.ending.empty()) {
+            file.newline_ = line.ending;
             newlineChosen = true;
         }
-        start = end + 1;
+        file.lines_.push_back(std::move(line));
+        start = end;
     }
     return file;
 }
@@ -248,15 +272,74 @@ std::optional<std::u16string> IniFile::Find(std::u16string_view section,
     return std::nullopt;
 }
 
-void IniFile::Insert(size_t position, std::u16string text) {
-    if (position > 0 && lines_[position - 1].ending.empty()) {
-        lines_[position - 1].ending = newline_;
+std::optional<std::string> IniFile::Encode(std::u16string_view text) const {
+    switch (encoding_) {
+        case Encoding::Utf16: {
+            std::string bytes;
+            bytes.reserve(text.size() * 2);
+            for (const char16_t unit : text) {
+                bytes += static_cast<char>(unit & 0xFF);
+                bytes += static_cast<char>(unit >> 8);
+            }
+            return bytes;
+        }
+        case Encoding::Utf8:
+            if (HasUnpairedSurrogate(text)) {
+                return std::nullopt;
+            }
+            return ToUtf8(text);
+        case Encoding::Windows1252:
+            if (!CharactersOutsideCodePage(text, kAnsiCodePage).empty()) {
+                return std::nullopt;
+            }
+            return ToCodePage(text, kAnsiCodePage);
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position),
-                  Line{std::move(text), newline_});
+    return std::nullopt;
+}
+
+std::optional<IniFile::Line> IniFile::MakeLine(std::u16string text, std::u16string ending) const {
+    std::optional<std::string> bytes = Encode(text + ending);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return Line{std::move(*bytes), std::move(text), std::move(ending)};
+}
+
+bool IniFile::Insert(size_t position, Line line) {
+    if (position > 0 && lines_[position - 1].ending.empty()) {
+        Line &before = lines_[position - 1];
+        // A stray last byte of a UTF-16 file would put every unit after it out of step.
+        if (encoding_ == Encoding::Utf16 && before.bytes.size() % 2 != 0) {
+            return false;
+        }
+        before.bytes += *Encode(newline_);
+        before.ending = newline_;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+    return true;
 }
 
 bool IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+    IniFile changed = *this;
+    if (!changed.Change(section, key, value) || changed.ReadsAsAnotherEncoding()) {
+        return false;
+    }
+    *this = std::move(changed);
+    return true;
+}
+
+// A Windows-1252 file whose only bytes that are not UTF-8 were on the changed line would
+// be read as UTF-8 next time, and its other letters would change meaning.
+bool IniFile::ReadsAsAnotherEncoding() const {
+    if (encoding_ != Encoding::Windows1252) {
+        return false;
+    }
+    const std::string bytes = ToBytes().substr(byteOrderMarks_.size());
+    return IsValidUtf8(bytes) && HasByteAbove127(bytes);
+}
+
+bool IniFile::Change(std::u16string_view section, std::u16string_view key,
+                     std::u16string_view value) {
     const std::u16string_view sectionName = Trim(section);
     const std::u16string_view keyName = Trim(key);
     if (sectionName.empty() || keyName.empty() ||
@@ -267,16 +350,26 @@ bool IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16
     }
     const size_t header = FindSection(sectionName);
     if (header == lines_.size()) {
-        Insert(lines_.size(), u"[" + std::u16string(sectionName) + u"]");
-        Insert(lines_.size(), std::u16string(keyName) + u"=" + std::u16string(value));
-        return true;
+        auto headerLine = MakeLine(u"[" + std::u16string(sectionName) + u"]", newline_);
+        auto keyLine = MakeLine(std::u16string(keyName) + u"=" + std::u16string(value), newline_);
+        if (!headerLine || !keyLine) {
+            return false;
+        }
+        // Only the first insertion can fail, and then before it changes anything.
+        return Insert(lines_.size(), std::move(*headerLine)) &&
+               Insert(lines_.size(), std::move(*keyLine));
     }
     const size_t end = SectionEnd(header);
     size_t lastFilled = header;
     for (size_t i = header + 1; i < end; ++i) {
         const auto entry = ParseKeyLine(lines_[i].text);
         if (entry && SameName(entry->key, keyName)) {
-            lines_[i].text = std::u16string(entry->key) + u"=" + std::u16string(value);
+            auto changed = MakeLine(std::u16string(entry->key) + u"=" + std::u16string(value),
+                                    lines_[i].ending);
+            if (!changed) {
+                return false;
+            }
+            lines_[i] = std::move(*changed);
             return true;
         }
         if (!Trim(lines_[i].text).empty()) {
@@ -284,17 +377,16 @@ bool IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16
         }
     }
     // After the section's last line, before the blank lines that part it from the next.
-    Insert(lastFilled + 1, std::u16string(keyName) + u"=" + std::u16string(value));
-    return true;
+    auto added = MakeLine(std::u16string(keyName) + u"=" + std::u16string(value), newline_);
+    return added && Insert(lastFilled + 1, std::move(*added));
 }
 
 std::string IniFile::ToBytes() const {
-    std::u16string text;
+    std::string bytes = byteOrderMarks_;
     for (const Line &line : lines_) {
-        text += line.text;
-        text += line.ending;
+        bytes += line.bytes;
     }
-    return ToUtf8(text);
+    return bytes;
 }
 
 bool IniFile::Save(const std::string &path) const {

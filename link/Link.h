@@ -25,6 +25,10 @@ int OpenUsbPrinter();
 // connection counts as a failed wait). A socket connected at once is blocking, one
 // connected after the wait stays non-blocking.
 int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout);
+// The same, stopped when stopFd is or turns readable: the wait for the connection or the
+// pause between attempts ends at once, the socket is closed and kConnectStopped returned.
+inline constexpr int kConnectStopped = -5;
+int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout, int stopFd);
 void FlushArpEntries(uint32_t ip);
 bool StartSockets();
 // Notices of USB printers arriving and going, for the main window; none when the system

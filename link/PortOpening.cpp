@@ -1,17 +1,21 @@
 #include "link/Link.h"
 
+#include "link/OpeningFailure.h"
 #include "link/PortNames.h"
 #include "link/StatusText.h"
+#include "link/UsbPrinterChoice.h"
 #include "platform/DeviceFiles.h"
 #include "platform/Neighbours.h"
 #include "platform/SerialDevice.h"
 #include "platform/Sockets.h"
 #include "platform/UsbPrinters.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -42,6 +46,13 @@ void ReportFailedAttempt(int attempt, int result) {
     }
 }
 
+// A parallel port is a character device, and a FIFO stands in for one; an ordinary file
+// would be overwritten from its first byte and a send to it reported as printed.
+bool IsParallelTarget(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
 int FailSetUp(int &socket) {
     CloseSocket(socket);
     socket = kInvalidHandle;
@@ -62,8 +73,10 @@ bool OpenPrinterPort() {
             if (link.parallelHandle != kInvalidHandle) {
                 return true;
             }
-            SetStatusText(link.lptName + Pick(u"无效,请重新选择并口!",
-                                              u" is invalid,Please re-select the parallel port!"));
+            SetStatusText(
+                link.lptName +
+                Pick(u"无效,请重新选择并口!", u" is invalid,Please re-select the parallel port!") +
+                LastOpeningFailureText());
             return false;
         case PortKind::COM:
             if (link.serialHandle != kInvalidHandle) {
@@ -73,8 +86,10 @@ bool OpenPrinterPort() {
             if (link.serialHandle != kInvalidHandle) {
                 return true;
             }
-            SetStatusText(link.comName + Pick(u"无效,请重新选择COM口!",
-                                              u" is invalid,Please re-select the serial port!"));
+            SetStatusText(
+                link.comName +
+                Pick(u"无效,请重新选择COM口!", u" is invalid,Please re-select the serial port!") +
+                LastOpeningFailureText());
             return false;
         case PortKind::USB:
             if (link.usbHandle != kInvalidHandle) {
@@ -85,7 +100,8 @@ bool OpenPrinterPort() {
                 return true;
             }
             SetStatusText(Pick(u"USB：打开失败!请重新插拔USB或上电!",
-                               u"USB：Failed to open and re-plug the USB or power-on!"));
+                               u"USB：Failed to open and re-plug the USB or power-on!") +
+                          LastOpeningFailureText());
             return false;
         case PortKind::NET:
             // A network link is never reused: every opening connects afresh.
@@ -128,6 +144,7 @@ int CloseLinkSocket(int &socket) {
 
 int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowControl) {
     std::lock_guard lock(LinkMutex());
+    ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
         return kInvalidHandle;
@@ -139,27 +156,55 @@ int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowContr
     line.parity = static_cast<uint8_t>(link.parity);
     line.stopBits = static_cast<uint8_t>(link.stopBits);
     line.hardwareFlow = flowControl;
+    uint32_t framing = 0;
+    if (!SerialFramingFlags(line, framing)) {
+        RecordFramingFailure(path, line.dataBits);
+        return kInvalidHandle;
+    }
     int fd = OpenSerialDevice(path, line);
-    return fd < 0 ? kInvalidHandle : fd;
+    if (fd < 0) {
+        RecordSystemOpeningFailure(path, errno, true);
+        return kInvalidHandle;
+    }
+    return fd;
 }
 
 int OpenParallelPort(const std::u16string &name) {
     std::lock_guard lock(LinkMutex());
+    ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
         return kInvalidHandle;
     }
     int fd = OpenWriteOnlyDevice(path);
-    return fd < 0 ? kInvalidHandle : fd;
+    if (fd < 0 && errno == EISDIR) {
+        RecordNotAPortFailure(path);
+        return kInvalidHandle;
+    }
+    if (fd < 0) {
+        RecordSystemOpeningFailure(path, errno, false);
+        return kInvalidHandle;
+    }
+    if (!IsParallelTarget(fd)) {
+        CloseDevice(fd);
+        RecordNotAPortFailure(path);
+        return kInvalidHandle;
+    }
+    return fd;
 }
 
 int OpenUsbPrinter() {
     std::lock_guard lock(LinkMutex());
-    int fd = OpenFirstUsbPrinter();
+    ClearOpeningFailure();
+    int fd = OpenChosenUsbPrinter();
     return fd < 0 ? kInvalidHandle : fd;
 }
 
 int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout) {
+    return ConnectWithTimeout(socket, ip, port, timeout, -1);
+}
+
+int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout, int stopFd) {
     const int64_t waitMicroseconds =
         std::max<int64_t>(0, int64_t{timeout.seconds} * 1000000 + timeout.microseconds);
     int attempts = 0;
@@ -186,7 +231,7 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
                 SetSocketBlocking(socket, true);
                 return 1;
             case ConnectStart::Pending:
-                switch (WaitConnected(socket, waitMicroseconds)) {
+                switch (WaitConnected(socket, waitMicroseconds, stopFd)) {
                     case ConnectWait::Connected:
                         return 1;
                     case ConnectWait::TimedOut:
@@ -194,6 +239,10 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
                         break;
                     case ConnectWait::Failed:
                         break;
+                    case ConnectWait::Interrupted:
+                        CloseSocket(socket);
+                        socket = kInvalidHandle;
+                        return kConnectStopped;
                 }
                 break;
             case ConnectStart::Failed:
@@ -206,7 +255,9 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
         if (attempts >= kConnectAttempts) {
             return result;
         }
-        std::this_thread::sleep_for(kPauseBetweenAttempts);
+        if (!SleepUnlessWoken(stopFd, static_cast<int>(kPauseBetweenAttempts.count()))) {
+            return kConnectStopped;
+        }
         FlushArpEntries(ip);
     }
 }

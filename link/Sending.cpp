@@ -125,11 +125,21 @@ bool SendToPrinter(const uint8_t *bytes, int32_t length) {
                 CloseLinkSocket(link.printerSocket);
                 SetStatusText(Pick(u"NET:发送数据失败", u"Network send data failed"));
                 std::this_thread::sleep_for(kPauseBeforeReconnect);
-                // The reconnection leaves its own message; the block goes once more, but
-                // the send still counts as failed.
-                if (OpenPrinterPort()) {
-                    SocketSend(link.printerSocket, bytes, length);
+                // The block goes once more on a new connection, but the send still counts
+                // as failed: the status says so first, then what the reconnection did,
+                // so that it never reads as a plain success.
+                const bool reconnected = OpenPrinterPort();
+                std::u16string status = Pick(u"NET:发送数据失败。", u"Network send data failed. ");
+                status += StatusText();
+                if (reconnected) {
+                    const bool resent = SocketSend(link.printerSocket, bytes, length) != -1;
+                    status += resent
+                                  ? Pick(u" 数据已重新发送一次,打印机可能收到了两次开头部分。",
+                                         u" The block was sent once more; the printer may "
+                                         u"have received its start twice.")
+                                  : Pick(u" 重新发送也失败了。", u" Sending it again failed too.");
                 }
+                SetStatusText(std::move(status));
             }
             std::this_thread::sleep_for(kPauseAfterNetworkSend);
             return sent;

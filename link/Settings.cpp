@@ -54,6 +54,7 @@ constexpr size_t kIntegerBufferSize = 30;
 
 std::mutex folderMutex;
 std::optional<std::string> settingsFolder;
+std::string shippedFolder;
 // Serialises the read-change-write of the file between threads.
 std::mutex writeMutex;
 
@@ -111,10 +112,53 @@ int ReadInt(const IniFile &file, std::u16string_view section, std::u16string_vie
     return static_cast<int>(total);
 }
 
+std::string JoinedPath(std::string folder) {
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + kSettingsFileName;
+}
+
+bool IsRegularFile(const std::string &path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool Exists(const std::string &path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// The shipped file while the program's own does not exist yet; empty otherwise.
+std::string ShippedFileInUse(const std::string &ownPath) {
+    std::string shipped;
+    {
+        std::lock_guard lock(folderMutex);
+        if (shippedFolder.empty()) {
+            return {};
+        }
+        shipped = JoinedPath(shippedFolder);
+    }
+    if (shipped == ownPath || Exists(ownPath) || !IsRegularFile(shipped)) {
+        return {};
+    }
+    return shipped;
+}
+
+// A change of the program's own file starts from the shipped one until the own exists.
+IniFile LoadForChange(const std::string &path, bool ownFile) {
+    if (ownFile) {
+        if (const std::string shipped = ShippedFileInUse(path); !shipped.empty()) {
+            return IniFile::Load(shipped);
+        }
+    }
+    return IniFile::Load(path);
+}
+
 bool WriteText(const std::string &path, std::u16string_view section, std::u16string_view key,
-               std::u16string_view text) {
+               std::u16string_view text, bool ownFile) {
     std::lock_guard lock(writeMutex);
-    IniFile file = IniFile::Load(path);
+    IniFile file = LoadForChange(path, ownFile);
     return file.Set(section, key, text) && file.Save(path);
 }
 
@@ -209,24 +253,32 @@ std::string ExecutableFolder() {
 }
 
 void SetSettingsFolder(std::string folder) {
+    SetSettingsFolder(std::move(folder), {});
+}
+
+void SetSettingsFolder(std::string folder, std::string shipped) {
     std::lock_guard lock(folderMutex);
     settingsFolder = std::move(folder);
+    shippedFolder = std::move(shipped);
 }
 
 std::string SettingsFolder() {
     std::lock_guard lock(folderMutex);
     if (!settingsFolder) {
-        settingsFolder = FindSettingsFolder(ExecutableFolder());
+        shippedFolder = ExecutableFolder();
+        settingsFolder = FindSettingsFolder(shippedFolder);
     }
     return *settingsFolder;
 }
 
 std::string SettingsPath() {
-    std::string folder = SettingsFolder();
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder + kSettingsFileName;
+    return JoinedPath(SettingsFolder());
+}
+
+std::string SettingsReadPath() {
+    const std::string own = SettingsPath();
+    const std::string shipped = ShippedFileInUse(own);
+    return shipped.empty() ? own : shipped;
 }
 
 int ReadIniIntFrom(const std::string &path, const std::u16string &section,
@@ -242,30 +294,30 @@ std::u16string ReadIniTextFrom(const std::string &path, const std::u16string &se
 
 bool WriteIniTextTo(const std::string &path, const std::u16string &section,
                     const std::u16string &key, const std::u16string &text) {
-    return WriteText(path, section, key, text);
+    return WriteText(path, section, key, text, false);
 }
 
 bool WriteIniIntTo(const std::string &path, const std::u16string &section,
                    const std::u16string &key, int value) {
-    return WriteText(path, section, key, DecimalText(value));
+    return WriteText(path, section, key, DecimalText(value), false);
 }
 
 int ReadIniInt(const std::u16string &section, const std::u16string &key, int defaultValue) {
-    return ReadIniIntFrom(SettingsPath(), section, key, defaultValue);
+    return ReadIniIntFrom(SettingsReadPath(), section, key, defaultValue);
 }
 
 std::u16string ReadIniText(const std::u16string &section, const std::u16string &key,
                            const std::u16string &defaultValue, size_t bufferSize) {
-    return ReadIniTextFrom(SettingsPath(), section, key, defaultValue, bufferSize);
+    return ReadIniTextFrom(SettingsReadPath(), section, key, defaultValue, bufferSize);
 }
 
 bool WriteIniText(const std::u16string &section, const std::u16string &key,
                   const std::u16string &text) {
-    return WriteIniTextTo(SettingsPath(), section, key, text);
+    return WriteText(SettingsPath(), section, key, text, true);
 }
 
 bool WriteIniInt(const std::u16string &section, const std::u16string &key, int value) {
-    return WriteIniIntTo(SettingsPath(), section, key, value);
+    return WriteText(SettingsPath(), section, key, DecimalText(value), true);
 }
 
 bool WriteIniAddress(const std::u16string &key, uint32_t address) {
@@ -273,7 +325,7 @@ bool WriteIniAddress(const std::u16string &key, uint32_t address) {
 }
 
 MainSettings LoadMainSettings() {
-    const IniFile file = IniFile::Load(SettingsPath());
+    const IniFile file = IniFile::Load(SettingsReadPath());
     MainSettings settings;
     settings.printerIp =
         ParseDottedAddress(ReadText(file, kAddressSection, kIpKey, kDefaultIp, kMainBufferSize));
@@ -296,7 +348,7 @@ MainSettings LoadMainSettings() {
 bool SaveMainSettings(const MainSettings &settings) {
     const std::string path = SettingsPath();
     std::lock_guard lock(writeMutex);
-    IniFile file = IniFile::Load(path);
+    IniFile file = LoadForChange(path, true);
     const struct {
         const char16_t *section;
         const char16_t *key;

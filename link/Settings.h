@@ -18,14 +18,24 @@ std::string FindSettingsFolder(const std::string &executableFolder,
 bool IsFolderWritable(const std::string &folder);
 // The folder of the running executable.
 std::string ExecutableFolder();
-// The folder kept for the run; until it is set, FindSettingsFolder(ExecutableFolder()).
+// The folder kept for the run; until it is set, FindSettingsFolder(ExecutableFolder())
+// with the executable's folder as the shipped folder.
 void SetSettingsFolder(std::string folder);
+// The same with the folder of a Printer.ini shipped with the program (an administrator's
+// file beside an installed executable whose folder is read-only): while folder holds no
+// Printer.ini, the shipped file gives the values, and the first write copies it into
+// folder before it changes anything. From then on only folder's file counts.
+void SetSettingsFolder(std::string folder, std::string shippedFolder);
 std::string SettingsFolder();
-// SettingsFolder() + "/Printer.ini".
+// SettingsFolder() + "/Printer.ini": where the program writes.
 std::string SettingsPath();
+// Where the program reads: SettingsPath() once it exists, else the shipped file when
+// there is one.
+std::string SettingsReadPath();
 
-// Each call reads or changes the file at SettingsPath() afresh. A write keeps every other
-// line of the file and returns false, leaving the file as it was, when it fails.
+// Each call reads (SettingsReadPath()) or changes (SettingsPath()) the file afresh. A
+// write keeps every other line of the file and returns false, leaving the file as it
+// was, when it fails.
 int ReadIniInt(const std::u16string &section, const std::u16string &key, int defaultValue);
 // At most 127 characters are kept, as the program reads into 128-character buffers.
 std::u16string ReadIniText(const std::u16string &section, const std::u16string &key,

@@ -3,7 +3,8 @@
 #include <QRegularExpressionValidator>
 
 IpAddressField::IpAddressField(QWidget *parent) : QLineEdit(parent) {
-    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?");
+    // Leading zeros are decimal digits like any other: 010 is ten.
+    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])?");
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octet)), this));
     setAddress(0);

@@ -1,11 +1,16 @@
 #include "platform/ProcessLaunch.h"
 
+#include "platform/ChildProcess.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 std::mutex handlerMutex;
@@ -74,4 +79,45 @@ bool LaunchDetached(const LaunchRequest &request) {
 void SetLaunchHandler(LaunchHandler replacement) {
     std::lock_guard lock(handlerMutex);
     handler = std::move(replacement);
+}
+
+int RunToEnd(const LaunchRequest &request, int limitMilliseconds) {
+    std::vector<char *> argv = ArgumentVector(request);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(report[0]);
+        ExecInChild(argv.data(), -1, report[1]);
+    }
+    close(report[1]);
+    const int failure = ReadExecReport(report[0]);
+    close(report[0]);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (failure != 0) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }

@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 bool SerialFramingFlags(const SerialLine &line, uint32_t &flags) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if (line.dataBits < 5 || line.dataBits > 8 || line.parity > 4 || line.stopBits > 2) {
@@ -62,11 +64,23 @@ void SetModemLine(int fd, int line, bool raised) {
 }  // namespace
 
 int OpenSerialDevice(const std::string &path, const SerialLine &line) {
+    uint32_t framing = 0;
+    if (!SerialFramingFlags(line, framing)) {
+        errno = EINVAL;
+        return -1;
+    }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    // Like a port opened without sharing: nobody else may open it while we hold it.
+    // Like a port opened without sharing: nobody else may open it while we hold it, and
+    // we do not open one that another holds so.
+    int heldExclusively = 0;
+    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively != 0) {
+        close(fd);
+        errno = EBUSY;
+        return -1;
+    }
     ioctl(fd, TIOCEXCL);
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) {
@@ -77,8 +91,6 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line) {
     if (ioctl(fd, TCGETS2, &settings) != 0) {
         return fd;
     }
-    uint32_t framing = 0;
-    const bool valid = SerialFramingFlags(line, framing);
     settings.c_iflag = 0;
     settings.c_oflag = 0;
     settings.c_lflag = 0;
@@ -88,11 +100,8 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line) {
     // Reads return what has come within a tenth of a second, the line's finest step.
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 1;
-    if (valid) {
-        settings.c_cflag = framing;
-        SetSpeed(settings, line.baudRate);
-    }
-    settings.c_cflag |= CREAD | CLOCAL;
+    settings.c_cflag = framing | CREAD | CLOCAL;
+    SetSpeed(settings, line.baudRate);
     ioctl(fd, TCSETS2, &settings);
     const OpeningModemLines modemLines = ModemLinesForOpening(line);
     if (modemLines.raiseDtr) {

@@ -20,8 +20,8 @@ struct SerialLine {
 bool SerialFramingFlags(const SerialLine &line, uint32_t &flags);
 
 // The modem lines an opening sets. DTR is raised and RTS dropped whether hardware flow is
-// on or not: the flow only makes the port wait for CTS before it sends. A line that
-// cannot take its framing keeps its modem lines as they were.
+// on or not: the flow only makes the port wait for CTS before it sends. For a framing the
+// line cannot take it names none, as such an opening fails before it touches the port.
 struct OpeningModemLines {
     bool raiseDtr = false;
     bool dropRts = false;
@@ -32,10 +32,10 @@ OpeningModemLines ModemLinesForOpening(const SerialLine &line);
 // without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
 // output processing, XON/XOFF off, modem lines ignored, receiver on) with the given
 // speed (any rate, through termios2), framing and hardware flow, and the modem lines of
-// ModemLinesForOpening. When the framing is one the line cannot take (data bits outside
-// 5-8, an unknown parity or stop code) speed, framing and flow stay as the line had them;
-// the line is still made raw and the opening succeeds. -1 when the device cannot be
-// opened.
+// ModemLinesForOpening. -1 with errno set when it cannot be opened: EINVAL, before the
+// device is touched, for a framing the line cannot take (data bits outside 5-8, an
+// unknown parity or stop code); EBUSY when another holder has the port exclusively, also
+// for a privileged caller, whom the kernel would let in.
 int OpenSerialDevice(const std::string &path, const SerialLine &line);
 
 // Changes only the speed of an open port; every other setting stays. False when the port

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -57,12 +58,12 @@ ConnectStart StartConnect(int fd, uint32_t ip, uint16_t port) {
     return (errno == EINPROGRESS || errno == EINTR) ? ConnectStart::Pending : ConnectStart::Failed;
 }
 
-ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds) {
+ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds, int wakeFd) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::microseconds(timeoutMicroseconds);
     for (;;) {
-        pollfd ready{fd, POLLIN | POLLOUT, 0};
-        int n = poll(&ready, 1, MillisecondsLeft(deadline));
+        pollfd ready[2] = {{fd, POLLIN | POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+        int n = poll(ready, wakeFd < 0 ? 1 : 2, MillisecondsLeft(deadline));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -72,6 +73,9 @@ ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds) {
         if (n == 0) {
             return ConnectWait::TimedOut;
         }
+        if (ready[1].revents != 0) {
+            return ConnectWait::Interrupted;
+        }
         // Linux reports a refused connection as ready too; only the socket error tells.
         int error = 0;
         socklen_t size = sizeof error;
@@ -80,6 +84,25 @@ ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds) {
             return ConnectWait::Failed;
         }
         return ConnectWait::Connected;
+    }
+}
+
+bool SleepUnlessWoken(int wakeFd, int milliseconds) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) {
+            return true;
+        }
+        pollfd wake{wakeFd, POLLIN, 0};
+        const int n = poll(&wake, 1, left);
+        if (n > 0) {
+            return false;
+        }
+        if (n < 0 && errno != EINTR) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            return true;
+        }
     }
 }
 

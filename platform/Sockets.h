@@ -17,10 +17,13 @@ enum class ConnectStart { Connected, Pending, Failed };
 // Starts a connect; on a non-blocking socket it is usually Pending.
 ConnectStart StartConnect(int fd, uint32_t ip, uint16_t port);
 
-enum class ConnectWait { Connected, TimedOut, Failed };
+enum class ConnectWait { Connected, TimedOut, Failed, Interrupted };
 // Waits for a pending connect to end. A refused or otherwise failed connection (the
-// socket turns ready with an error) is Failed, not Connected.
-ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds);
+// socket turns ready with an error) is Failed, not Connected. When wakeFd (-1: none)
+// is or turns readable, the wait ends at once as Interrupted.
+ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds, int wakeFd = -1);
+// Sleeps for the given time; false when wakeFd (-1: none) was or turned readable first.
+bool SleepUnlessWoken(int wakeFd, int milliseconds);
 
 // Hands the whole block to the socket, waiting while it is full; gives up when no byte
 // has been taken for stallMilliseconds. The length, or -1 (errno ETIMEDOUT on a stall).

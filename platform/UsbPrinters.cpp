@@ -1,6 +1,6 @@
 #include "platform/UsbPrinters.h"
 
-#include "platform/DeviceFiles.h"
+#include "platform/HexDigit.h"
 
 #include <dirent.h>
 #include <libudev.h>
@@ -83,6 +83,24 @@ std::vector<UsbPrinterDevice> ListStandIns(const std::string &folder) {
     return found;
 }
 
+// The numbers and serial of the USB device the printer interface belongs to.
+void ReadUsbIdentity(udev_device *device, UsbPrinterDevice &printer) {
+    udev_device *usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
+    if (usb == nullptr) {
+        return;
+    }
+    auto number = [&](const char *attribute) {
+        const char *text = udev_device_get_sysattr_value(usb, attribute);
+        return text != nullptr ? static_cast<uint16_t>(std::strtoul(text, nullptr, 16))
+                               : uint16_t{0};
+    };
+    printer.vendorId = number("idVendor");
+    printer.productId = number("idProduct");
+    if (const char *serial = udev_device_get_sysattr_value(usb, "serial")) {
+        printer.serial = serial;
+    }
+}
+
 std::vector<UsbPrinterDevice> ListUdev() {
     std::vector<UsbPrinterDevice> found;
     udev *context = udev_new();
@@ -107,6 +125,7 @@ std::vector<UsbPrinterDevice> ListUdev() {
                 printer.name = name;
                 printer.node = node != nullptr ? node : "";
                 printer.active = NodeExists(printer.node);
+                ReadUsbIdentity(device, printer);
                 found.push_back(std::move(printer));
             }
             udev_device_unref(device);
@@ -131,13 +150,60 @@ std::vector<UsbPrinterDevice> ListUsbPrinters() {
     return found;
 }
 
-int OpenFirstUsbPrinter() {
-    for (const UsbPrinterDevice &device : ListUsbPrinters()) {
-        if (device.active) {
-            return OpenWriteOnlyDevice(device.node);
+std::optional<UsbPrinterPin> ParseUsbPrinterPin(std::string_view text) {
+    UsbPrinterPin pin;
+    if (!text.empty() && text.front() == '/') {
+        pin.path = std::string(text);
+        return pin;
+    }
+    auto hexNumber = [](std::string_view digits, uint16_t &value) {
+        if (digits.size() != 4) {
+            return false;
+        }
+        value = 0;
+        for (char c : digits) {
+            const int digit = HexDigitValue(c);
+            if (digit < 0) {
+                return false;
+            }
+            value = static_cast<uint16_t>(value * 16 + digit);
+        }
+        return true;
+    };
+    const size_t first = text.find(':');
+    if (first == std::string_view::npos || !hexNumber(text.substr(0, first), pin.vendorId)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = text.substr(first + 1);
+    const size_t second = rest.find(':');
+    if (!hexNumber(rest.substr(0, second), pin.productId)) {
+        return std::nullopt;
+    }
+    if (second != std::string_view::npos) {
+        pin.serial = std::string(rest.substr(second + 1));
+        if (pin.serial.empty()) {
+            return std::nullopt;
         }
     }
-    return -1;
+    return pin;
+}
+
+std::optional<std::string> ChooseUsbPrinterNode(const std::vector<UsbPrinterDevice> &printers,
+                                                const UsbPrinterPin *pin) {
+    if (pin != nullptr && !pin->path.empty()) {
+        return pin->path;
+    }
+    for (const UsbPrinterDevice &printer : printers) {
+        if (!printer.active) {
+            continue;
+        }
+        if (pin == nullptr ||
+            (printer.vendorId == pin->vendorId && printer.productId == pin->productId &&
+             (pin->serial.empty() || printer.serial == pin->serial))) {
+            return printer.node;
+        }
+    }
+    return std::nullopt;
 }
 
 // Either a udev monitor on the usbmisc class or an inotify watch on the stand-in folder.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // USB printers: the kernel's usblp devices (udev subsystem "usbmisc", names lp*).
@@ -17,6 +20,10 @@ struct UsbPrinterDevice {
     std::string name;     // "lp0"
     std::string node;     // "/dev/usb/lp0"
     bool active = false;  // the node exists
+    // What the USB device behind it says of itself (0 and empty for stand-ins).
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    std::string serial;
 };
 
 // At most this many printers are looked at, in name order.
@@ -25,9 +32,22 @@ inline constexpr size_t kUsbPrintersLookedAt = 20;
 // The printers present, in name order (lp2 before lp10), at most kUsbPrintersLookedAt.
 std::vector<UsbPrinterDevice> ListUsbPrinters();
 
-// Opens the first active printer write-only. When that one cannot be opened the others
-// are not tried. -1 when there is none or it failed.
-int OpenFirstUsbPrinter();
+// A choice of one USB printer: a device path (beginning with "/"), or the vendor and
+// product numbers in hexadecimal with an optional serial number, "04b8:0e15[:X3J1234]".
+struct UsbPrinterPin {
+    std::string path;
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    std::string serial;  // empty: any
+};
+// None when the text is neither form.
+std::optional<UsbPrinterPin> ParseUsbPrinterPin(std::string_view text);
+
+// The printer to open: the first active one in the list's order that matches the pin,
+// or without a pin the first active one. None when there is no such printer. A pin with
+// a path is not looked up; its path is the node.
+std::optional<std::string> ChooseUsbPrinterNode(const std::vector<UsbPrinterDevice> &printers,
+                                                const UsbPrinterPin *pin);
 
 enum class UsbPrinterChange { Arrival, Removal };
 

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian packages of the lists named (files in this folder, one package a
+# line; packages.txt when none is named) that are missing. Safe to run again: packages
+# already present are left alone.
+#   scripts/install-deps.sh                                 what building and running need
+#   scripts/install-deps.sh packages.txt packages-test.txt  and what testing needs
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+lists=("$@")
+[[ ${#lists[@]} -gt 0 ]] || lists=(packages.txt)
+wanted=()
+for list in "${lists[@]}"; do
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -vE '^\s*(#|$)' "$here/$list")
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do

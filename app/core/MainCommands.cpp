@@ -2,6 +2,9 @@
 
 #include "link/Conversions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 Block CutterTestBlock() {
@@ -89,21 +92,6 @@ std::u16string NextSerialNumber(const std::u16string &serial) {
     return next;
 }
 
-namespace {
-std::u16string Numbered(const char16_t *prefix, int number) {
-    const std::string digits = std::to_string(number);
-    return prefix + std::u16string(digits.begin(), digits.end());
-}
-}  // namespace
-
-std::u16string SerialPortName(int number) {
-    return Numbered(u"COM", number);
-}
-
-std::u16string ParallelPortName(int number) {
-    return Numbered(u"LPT", number);
-}
-
 int ModelIndexForChoice(int choice) {
     constexpr int kMirelo = 2;
     constexpr int kQuvra = 3;
@@ -128,4 +116,17 @@ std::u16string FormatClockText(std::time_t when) {
     char text[128];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return std::u16string(text, text + length);
+}
+
+std::string UpdaterProgramPath(const std::string &executableFolder) {
+    const std::string besideProgram = executableFolder + "/" + kUpdaterProgram;
+    const std::string installed = executableFolder + "/../share/korvex/" + kUpdaterProgram;
+    for (const std::string &candidate : {besideProgram, installed}) {
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return besideProgram;
 }

@@ -32,10 +32,15 @@ inline constexpr int kMostRepeats = 999999;
 // The cut parameter of the auto-send cut block.
 inline constexpr uint8_t kAutoSendCutParameter = 1;
 
-// The firmware updater: a program of its own in myTitle/ below the working folder,
-// started with our launch token as its only argument.
+// The firmware updater: a program of its own in myTitle/, started with our launch token
+// as its only argument.
 inline constexpr char kUpdaterProgram[] = "myTitle/Updravo";
 inline constexpr char kUpdaterLaunchToken[] = "KORVEXUPDRAVO";
+// The updater beside the program, else in the installed data folder
+// (<prefix>/share/korvex beside <prefix>/bin), whichever holds an executable file; the
+// one beside the program when neither does. Never the working folder: started from a
+// downloads folder, that would run whatever lies there under the updater's name.
+std::string UpdaterProgramPath(const std::string &executableFolder);
 
 // Cutter test: GS V 66 0, two line feeds, a zero byte.
 Block CutterTestBlock();
@@ -63,13 +68,6 @@ Block SerialNumberBlock(const std::u16string &serial);
 // The serial number after an accepted one: the five digits plus one, "%05d"; a refused
 // one is given back unchanged.
 std::u16string NextSerialNumber(const std::u16string &serial);
-
-// The port lists of the main window: serial ports "COM1" to "COM255" and parallel ports
-// "LPT1" to "LPT3", numbered from 1.
-inline constexpr int kSerialPortCount = 255;
-inline constexpr int kParallelPortCount = 3;
-std::u16string SerialPortName(int number);
-std::u16string ParallelPortName(int number);
 
 // The model radio group, by model index.
 inline constexpr std::u16string_view kModelNames[] = {u"POS-58", u"POS-76", u"MIRELO",

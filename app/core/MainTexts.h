@@ -55,6 +55,12 @@ inline constexpr char16_t kParallelOpenedEn[] = u"Open %1 Successfully！";
 inline constexpr char16_t kSerialPortPicked[] = u"Serial Port: ";
 inline constexpr char16_t kBaudRatePicked[] = u"BaudRate=%1";
 
+// The full view: a checkable item of the language menu that shows every control the
+// layout hides.
+inline constexpr int kFullViewCommand = 32900;
+inline constexpr char16_t kFullViewChinese[] = u"完整视图";
+inline constexpr char16_t kFullViewEnglish[] = u"Full view";
+
 // Port kind prefixes put into the status line by the port radio buttons.
 inline constexpr char16_t kPortPrefixes[4][5] = {u"LPT:", u"COM:", u"USB:", u"NET:"};
 

@@ -38,3 +38,7 @@ inline constexpr char16_t kFileUnreadableZh[] = u"无法读取文件 %1：%2";
 inline constexpr char16_t kFileUnreadableEn[] = u"The file %1 cannot be read: %2";
 inline constexpr char16_t kFileTooLargeZh[] = u"文件 %1 太大，无法一次发送。";
 inline constexpr char16_t kFileTooLargeEn[] = u"The file %1 is too large to be sent in one piece.";
+// Only a regular file is sent: a device may never end, a FIFO never start.
+inline constexpr char16_t kFileNotRegularZh[] = u"%1 不是普通文件(设备、管道或文件夹),未发送。";
+inline constexpr char16_t kFileNotRegularEn[] =
+    u"%1 is not a regular file (a device, a pipe or a folder); nothing was sent.";

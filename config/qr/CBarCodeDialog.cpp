@@ -4,8 +4,11 @@
 #include "config/qr/core/EncoderLibrary.h"
 #include "config/qr/core/QrPrintBlocks.h"
 #include "controls/CXPButton.h"
+#include "controls/CodePageCheck.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
+#include "imaging/reader/QtPictureReader.h"
+#include "imaging/core/PictureProblems.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -215,10 +218,20 @@ void CBarCodeDialog::preview() {
                          QString::fromStdU16String(Pick(u"不能生成位图", u"can't create bitmap")));
         return;
     }
-    const QImage bitmap(QString::fromStdString(bitmapPath));
-    if (bitmap.isNull()) {
+    // A bitmap the library left damaged is reported; without one the previous preview
+    // simply stays.
+    const DecodeResult decoded =
+        DecodePictureFile(bitmapPath, AcceptedPictures::BmpOnly, QtPictureReader());
+    if (decoded.problem == PictureProblem::Missing) {
         return;
     }
+    if (!decoded.ok()) {
+        MessageBox::show(
+            this, QString::fromStdU16String(Pick(u"不能生成位图", u"can't create bitmap") +
+                                            std::u16string(u"\n") + PictureProblemReason(decoded)));
+        return;
+    }
+    const QImage bitmap = PictureImage(decoded.picture);
     previewHolder_->setPixmap(QPixmap::fromImage(bitmap));
     previewHolder_->resize(bitmap.size());
     update();
@@ -239,6 +252,9 @@ void CBarCodeDialog::print() {
     readControls();
     if (text_.isEmpty()) {
         MessageBox::show(this, QString::fromUtf16(Pick(kQrEmptyTextZh, kQrEmptyTextEn)));
+        return;
+    }
+    if (!ConfirmTextForCodePage(this, text_.toStdU16String(), kAnsiCodePage)) {
         return;
     }
     const std::string textBytes = ToCodePage(text_.toStdU16String(), kAnsiCodePage);

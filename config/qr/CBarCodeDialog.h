@@ -17,8 +17,8 @@ class QPlainTextEdit;
 class CBarCodeDialog : public KorvexDialog {
     Q_OBJECT
   public:
-    // encoderLibrary: a bare name is looked for in the program's own folder first, where
-    // libEnCodeQr.so lies; a path is loaded as it stands.
+    // encoderLibrary: a bare name is looked for in the program's own folders first, where
+    // libEnCodeQr.so is built or installed; a path is loaded as it stands.
     explicit CBarCodeDialog(QWidget *parent = nullptr,
                             std::string encoderLibrary = kEncoderLibraryName);
 

@@ -1,10 +1,9 @@
 #include "imaging/core/PictureCommands.h"
 
+#include "imaging/core/PictureProblems.h"
 #include "imaging/core/PictureTexts.h"
-#include "link/Conversions.h"
 #include "link/StatusText.h"
 
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -200,32 +199,33 @@ std::u16string TrimWhiteSpace(const std::u16string &text) {
 
 void DownloadMultiLogo(const std::array<std::u16string, kMultiLogoSlots> &slotTexts,
                        const MultiLogoIo &io) {
-    std::vector<std::u16string> used;
+    std::vector<Block> images;
     for (const auto &text : slotTexts) {
-        std::u16string path = TrimWhiteSpace(text);
-        if (!path.empty()) {
-            used.push_back(std::move(path));
+        const std::u16string path = TrimWhiteSpace(text);
+        if (path.empty()) {
+            continue;
         }
-    }
-    if (used.empty()) {
-        SetStatusText(Pick(kSelectPictureChinese, kSelectPictureEnglish));
-        return;
-    }
-    if (!io.send(MultiLogoHeader(int(used.size())))) {
-        return;
-    }
-    for (const auto &path : used) {
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::path(ToUtf8(path)), error)) {
-            SetStatusText(Pick(kFileMissingChinese, kFileMissingEnglish));
+        const DecodeResult decoded = io.decode(path);
+        if (!decoded.ok()) {
+            SetStatusText(PictureRefusalText(decoded));
             return;
         }
-        auto block = MultiLogoImageBlock(PackColumnBands(io.decode(path)));
+        auto block = MultiLogoImageBlock(PackColumnBands(decoded.picture));
         if (!block) {
             SetStatusText(Pick(kTooLargeChinese, kTooLargeEnglish));
             return;
         }
-        if (!io.send(*block)) {
+        images.push_back(std::move(*block));
+    }
+    if (images.empty()) {
+        SetStatusText(Pick(kSelectPictureChinese, kSelectPictureEnglish));
+        return;
+    }
+    if (!io.send(MultiLogoHeader(int(images.size())))) {
+        return;
+    }
+    for (const Block &image : images) {
+        if (!io.send(image)) {
             return;
         }
         io.wait(200);

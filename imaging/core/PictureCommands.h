@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/core/OneBitImage.h"
+#include "imaging/core/PictureDecoding.h"
 #include "link/CommandBytes.h"
 
 // The printer commands of the picture windows. Builders that carry picture data return
@@ -60,11 +61,14 @@ inline constexpr std::u16string_view kRasterPrintWidthLines[] = {
     u"58(48mm/384dot)", u"80(64mm/512dot)", u"80(72mm/576dot)", u"80(80mm/640dot)"};
 uint32_t RasterPrintWidth(int position);
 
-// The multiple logo download: slots whose text is empty after trimming are left out;
-// the count goes out first, then each used slot's picture. Stops at the first missing
-// file, refused picture or failed send. Leaves the outcome in StatusText.
+// The multiple logo download: slots whose text is empty after trimming are left out.
+// Every used slot's picture is decoded and packed before the first byte goes out, so a
+// missing, damaged or oversized picture stops the download with nothing sent: a count
+// announced without all its images would make the printer take the next commands for
+// picture data. Then the count goes out, and each picture; a failed send stops there.
+// Leaves the outcome in StatusText.
 struct MultiLogoIo {
-    std::function<DecodedPicture(const std::u16string &path)> decode;
+    std::function<DecodeResult(const std::u16string &path)> decode;
     // Hands one block to the printer and leaves the outcome in StatusText.
     std::function<bool(const Block &block)> send;
     std::function<void(int milliseconds)> wait;

@@ -40,3 +40,19 @@ inline constexpr const char16_t *kTooNarrowEnglish =
 inline constexpr const char16_t *kTooLargeChinese = u"位图太大,超出指令的尺寸范围,未发送!";
 inline constexpr const char16_t *kTooLargeEnglish =
     u"Bitmap is too large for the command's size fields, nothing was sent!";
+
+// Why a picture is refused before anything is sent; the windows add kNothingSent.
+inline constexpr const char16_t *kDamagedChinese = u"位图已损坏或不完整";
+inline constexpr const char16_t *kDamagedEnglish = u"The picture is damaged or incomplete";
+inline constexpr const char16_t *kNotAFileChinese = u"所选的不是普通文件";
+inline constexpr const char16_t *kNotAFileEnglish = u"The chosen path is not a regular file";
+inline constexpr const char16_t *kUnreadableChinese = u"无法读取图片文件";
+inline constexpr const char16_t *kUnreadableEnglish = u"The picture file cannot be read";
+// Around the header's width and height, then the most pixels a picture may have.
+inline constexpr const char16_t *kTooManyPixelsChinese[] = {
+    u"位图为 ", u" × ", u" 像素,超过收据图片上限 ", u" 像素(64 百万像素)"};
+inline constexpr const char16_t *kTooManyPixelsEnglish[] = {
+    u"The picture is ", u" × ", u" pixels, more than the ",
+    u" pixels (64 megapixels) a receipt picture may have"};
+inline constexpr const char16_t *kNothingSentChinese = u",未发送!";
+inline constexpr const char16_t *kNothingSentEnglish = u", nothing was sent!";

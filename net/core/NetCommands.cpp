@@ -11,6 +11,12 @@ constexpr uint8_t kFunctionSetAddresses = 0xB2;
 constexpr uint8_t kFunctionSetWifi = 0xB3;
 constexpr uint8_t kFunctionSetEverything = 0xB4;
 constexpr uint8_t kFunctionModule = 0x00;
+constexpr uint8_t kFunctionSetId = 0x33;
+// Over the printer link the address and the ID go as named settings of function 91:
+// 00 "IP" address, and 00 "ID" 00 77 ID.
+constexpr uint8_t kFunctionNamedSetting = 0x91;
+constexpr uint8_t kNamedIp[] = {0x00, 'I', 'P'};
+constexpr uint8_t kNamedId[] = {0x00, 'I', 'D', 0x00, 0x77};
 // After the module function byte: 00 01 AA, then the command between double quotes.
 constexpr uint8_t kModuleCommand[] = {0x00, 0x01, 0xAA};
 constexpr uint8_t kQuote = 0x22;
@@ -68,6 +74,26 @@ Block SetMaskCommand(uint32_t mask) {
 }
 Block SetGatewayCommand(uint32_t gateway) {
     return AddressCommand(kFunctionSetGateway, gateway);
+}
+
+Block SetIpThroughPrinterLinkCommand(uint32_t ip) {
+    Block block = VendorBlock(kFunctionNamedSetting);
+    block.insert(block.end(), std::begin(kNamedIp), std::end(kNamedIp));
+    AppendAddress(block, ip);
+    return block;
+}
+
+Block SetIdCommand(uint32_t id) {
+    Block block = AddressCommand(kFunctionSetId, id);
+    block.push_back(NUL);
+    return block;
+}
+
+Block SetIdThroughPrinterLinkCommand(uint32_t id) {
+    Block block = VendorBlock(kFunctionNamedSetting);
+    block.insert(block.end(), std::begin(kNamedId), std::end(kNamedId));
+    AppendAddress(block, id);
+    return block;
 }
 
 Block SetAllAddressesCommand(uint32_t ip, uint32_t mask, uint32_t gateway) {

@@ -41,6 +41,12 @@ Block SetGatewayCommand(uint32_t gateway);  // 1F 1B 1F B1 a b c d
 // 1F 1B 1F B2, IP, mask, gateway.
 Block SetAllAddressesCommand(uint32_t ip, uint32_t mask, uint32_t gateway);
 
+// The main window's network panel: a new IP address or ID over a link other than the
+// network (through SendToPrinter), and the ID over the printer's port 4000.
+Block SetIpThroughPrinterLinkCommand(uint32_t ip);  // 1F 1B 1F 91 00 49 50 a b c d
+Block SetIdCommand(uint32_t id);                    // 1F 1B 1F 33 a b c d 00
+Block SetIdThroughPrinterLinkCommand(uint32_t id);  // 1F 1B 1F 91 00 49 44 00 77 a b c d
+
 // 1F 1B 1F B3 type ssid 00 key 00; nothing when it would not fit the area.
 std::optional<Block> SetWifiCommand(uint8_t securityType, std::string_view ssid,
                                     std::string_view key);

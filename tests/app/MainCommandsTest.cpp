@@ -1,8 +1,15 @@
 #include "app/core/MainCommands.h"
 
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -116,4 +123,46 @@ TEST(UpdaterToken, IsThirteenLetters) {
         EXPECT_TRUE((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
     }
 }
+// The updater comes from beside the program or from the installed data folder, never
+// from the working folder: there, a file of that name may be anything.
+class UpdaterLookup : public ::testing::Test {
+  protected:
+    UpdaterLookup() {
+        std::filesystem::create_directories(bin_);
+        std::filesystem::create_directories(folder_.file("work/myTitle"));
+        AddProgram(folder_.file("work/myTitle/Updravo"));
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.file("work"));
+    }
+    ~UpdaterLookup() override { std::filesystem::current_path(previous_); }
+
+    static void AddProgram(const std::string &path, mode_t mode = 0755) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "#!/bin/sh\n";
+        chmod(path.c_str(), mode);
+    }
+
+    TempFolder folder_;
+    const std::string bin_ = folder_.file("bin");
+    const std::string beside_ = bin_ + "/myTitle/Updravo";
+    const std::string installed_ = bin_ + "/../share/korvex/myTitle/Updravo";
+    std::filesystem::path previous_;
+};
+
+TEST_F(UpdaterLookup, NoneInstalledNamesTheOneBesideTheProgram) {
+    EXPECT_EQ(UpdaterProgramPath(bin_), beside_);
+}
+
+TEST_F(UpdaterLookup, TheOneBesideTheProgramComesFirst) {
+    AddProgram(beside_);
+    AddProgram(installed_);
+    EXPECT_EQ(UpdaterProgramPath(bin_), beside_);
+}
+
+TEST_F(UpdaterLookup, InstalledDataFolderWhenNoneIsBesideTheProgram) {
+    AddProgram(beside_, 0644);  // not executable
+    AddProgram(installed_);
+    EXPECT_EQ(UpdaterProgramPath(bin_), installed_);
+}
+
 }  // namespace

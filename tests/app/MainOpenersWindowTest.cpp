@@ -6,6 +6,7 @@
 #include "imaging/OpenLogoWindow.h"
 #include "link/Link.h"
 #include "net/CComSetDialog.h"
+#include "net/CDlgAutoIp.h"
 #include "net/CNetSetting.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/LoopbackPrinter.h"
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenerCase{"NetworkSettings", 32844, true, Is<CNetSetting>},
                       OpenerCase{"WifiSettings", 32845, true, Is<CNetSetting>},
                       OpenerCase{"CommunicationSettings", 32835, true, Is<CComSetDialog>},
+                      OpenerCase{"AutomaticIp", 1022, false, Is<CDlgAutoIp>},
                       OpenerCase{"Logo", 32800, true,
                                  [](QWidget *modal) {
                                      return Is<CLogoDialog>(modal) && OpenLogoWindow() == modal;

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -119,11 +121,69 @@ TEST_F(PortSelectionTest, PickingASerialPortClosesTheOpenOneAndNamesTheNew) {
     OpenOnSerialPort();
     Click(1031);
     ASSERT_TRUE(serial_->waitForBytes(2));
-    Choose(1008, 7);
+    ChooseSerialPort("COM8");
     EXPECT_EQ(SerialHandle(), kInvalidHandle);
     EXPECT_EQ(StatusLine(), "Serial Port: COM8");
     std::lock_guard lock(LinkMutex());
     EXPECT_EQ(Link().comName, u"COM8");
+}
+
+// The serial list shows the device behind each name; an entry follows its device as it
+// comes and goes, and the chosen name stays chosen.
+TEST_F(PortSelectionTest, SerialListShowsMappedDevicesAndFollowsThemComingAndGoing) {
+    PtySerialPort pty(u"COM12");
+    const std::string standIn = link_.folder().file("ttyStandIn");
+    WriteSettings("Ports", "COM40", standIn);
+    Open();
+    auto *list = Find<SerialPortList>(1008);
+    auto entry = [&](const char *name) { return list->findData(name, SerialPortList::kNameRole); };
+    auto present = [&](const char *name) {
+        return list->itemData(entry(name), SerialPortList::kPresentRole).toBool();
+    };
+    ASSERT_GE(entry("COM12"), 0);
+    EXPECT_EQ(list->itemText(entry("COM12")).toStdString(), "COM12 — " + pty.devicePath());
+    EXPECT_TRUE(present("COM12"));
+    EXPECT_EQ(list->itemText(entry("COM40")).toStdString(), "COM40 — " + standIn);
+    EXPECT_FALSE(present("COM40"));
+    EXPECT_EQ(list->count(), 255);
+
+    Click(1001);
+    ChooseSerialPort("COM40");
+    EXPECT_EQ(StatusLine(), "Serial Port: COM40");
+    std::ofstream(standIn) << "";
+    ASSERT_TRUE(WaitUntil([&] { return present("COM40"); }));
+    // Among the present ones now, in number order.
+    EXPECT_GT(entry("COM40"), entry("COM12"));
+    for (int index = 0; index < entry("COM40"); ++index) {
+        EXPECT_TRUE(list->itemData(index, SerialPortList::kPresentRole).toBool()) << index;
+    }
+    EXPECT_EQ(list->currentName(), "COM40");
+    std::filesystem::remove(standIn);
+    ASSERT_TRUE(WaitUntil([&] { return !present("COM40"); }));
+    EXPECT_EQ(list->currentName(), "COM40");
+    std::lock_guard lock(LinkMutex());
+    EXPECT_EQ(Link().comName, u"COM40");
+}
+
+// A loaded name the list does not hold (a device path) chooses no entry, and the list
+// filling itself anew does not choose one for it.
+TEST_F(PortSelectionTest, UnlistedNameStaysUnchosenWhenTheListFillsAnew) {
+    const std::string standIn = link_.folder().file("ttyStandIn");
+    WriteSettings("Ports", "COM40", standIn);
+    WriteSettings("Port Name", "Com Name", "/dev/ttyUSB0");
+    Open();
+    auto *list = Find<SerialPortList>(1008);
+    EXPECT_EQ(list->currentIndex(), -1);
+    std::ofstream(standIn) << "";
+    ASSERT_TRUE(WaitUntil([&] {
+        return list
+            ->itemData(list->findData("COM40", SerialPortList::kNameRole),
+                       SerialPortList::kPresentRole)
+            .toBool();
+    }));
+    EXPECT_EQ(list->currentIndex(), -1);
+    CloseWindow();
+    EXPECT_EQ(ReadIniTextFrom(SettingsFile(), u"Port Name", u"Com Name", u""), u"/dev/ttyUSB0");
 }
 
 TEST_F(PortSelectionTest, ComRadioTakesTheListedNameAndEnablesTheSerialLists) {
@@ -149,7 +209,11 @@ TEST_F(PortSelectionTest, PickingAParallelPortOpensItAtOnce) {
         EXPECT_NE(Link().parallelHandle, kInvalidHandle);
     }
     Choose(1007, 2);
-    EXPECT_EQ(StatusLine(), "LPT3 is invalid,Please re-select the parallel port!");
+    EXPECT_EQ(StatusLine().toStdString(),
+              "LPT3 is invalid,Please re-select the parallel port! (" +
+                  link_.folder().file("no-such-port") +
+                  ": no such device — plug it in and switch it on, or map the port to its device "
+                  "in section [Ports] of Printer.ini)");
     std::lock_guard lock(LinkMutex());
     EXPECT_EQ(Link().parallelHandle, kInvalidHandle);
     EXPECT_EQ(Link().lptName, u"LPT3");
@@ -193,6 +257,29 @@ TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));
     EXPECT_EQ(UsbHandle(), kInvalidHandle);
+}
+
+// A printer arrives while [Ports] pins another that is not there: the arrival text says
+// which device could not be opened, and why.
+TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
+    const std::string pinned = usb_.folder() + "/lp1";
+    WriteSettings("Ports", "USB", pinned);
+    Open();
+    usb_.add("lp0");
+    const QString expected = QString::fromStdString(
+        "Failed to open USB printer and re-plug the USB or power! (" + pinned +
+        ": no such device — plug it in and switch it on, or map the port to its device in "
+        "section [Ports] of Printer.ini)");
+    ASSERT_TRUE(WaitUntil([&] { return StatusLine() == expected; })) << StatusLine().toStdString();
+    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    usb_.add("lp1");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine() == "Detection to a USB printer, open the success!"; }));
+    Click(1002);
+    SetContent("pin");
+    Click(1031);
+    ASSERT_TRUE(WaitUntil([&] { return usb_.contents("lp1") == "pin"; }));
+    EXPECT_EQ(usb_.contents("lp0"), "");
 }
 
 TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {

@@ -24,9 +24,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 class MainStartTest : public MainWindowTest {};
@@ -51,8 +54,11 @@ TEST_F(MainStartTest, FirstStartWithoutSettingsShowsTheDefaults) {
     EXPECT_TRUE(Find<QRadioButton>(1006)->isChecked());
     EXPECT_EQ(Find<QComboBox>(1009)->currentText(), "9600");
     EXPECT_EQ(Find<QComboBox>(1021)->currentText(), "RTS");
-    EXPECT_EQ(Find<QComboBox>(1008)->currentText(), "COM1");
+    EXPECT_EQ(Find<SerialPortList>(1008)->currentName(), "COM1");
+    EXPECT_TRUE(
+        Find<QComboBox>(1008)->currentText().startsWith(QString::fromUtf16(u"COM1 — /dev/ttyS0")));
     EXPECT_EQ(Find<QComboBox>(1008)->count(), 255);
+    // Names without a device come last, in number order, as the bare name.
     EXPECT_EQ(Find<QComboBox>(1008)->itemText(254), "COM255");
     EXPECT_FALSE(Find<QComboBox>(1008)->isEnabled());
     EXPECT_EQ(MenuTitles(window()), (QStringList{"File", "Advanced", "Logo", "语言", "Help"}));
@@ -130,7 +136,9 @@ TEST_F(MainStartTest, SavedSettingsComeBackIntoTheWindowAndTheLink) {
     WriteSettings("Printer Set", "BaudRate Select", "115200");
     Open();
     EXPECT_TRUE(Find<QRadioButton>(1001)->isChecked());
-    EXPECT_EQ(Find<QComboBox>(1008)->currentText(), "COM7");
+    EXPECT_EQ(Find<SerialPortList>(1008)->currentName(), "COM7");
+    EXPECT_TRUE(
+        Find<QComboBox>(1008)->currentText().startsWith(QString::fromUtf16(u"COM7 — /dev/ttyS6")));
     EXPECT_TRUE(Find<QComboBox>(1008)->isEnabled());
     EXPECT_EQ(Find<QComboBox>(1009)->currentText(), "115200");
     EXPECT_EQ(Find<QLineEdit>(1011)->text(), "127.30.0.9");
@@ -140,6 +148,48 @@ TEST_F(MainStartTest, SavedSettingsComeBackIntoTheWindowAndTheLink) {
     EXPECT_EQ(Link().baudRate, 115200u);
     EXPECT_EQ(Link().printerIp, 0x7F1E0009u);
     EXPECT_EQ(Link().monitorIp, 0x7F1E0009u);
+}
+
+// An installed copy whose folder is read-only, with an administrator's Printer.ini in it:
+// the program prints where that file says, and the first change copies the file into the
+// user's folder with the change.
+TEST_F(MainStartTest, ShippedSettingsOfAReadOnlyFolderPrintAndAreCopiedAtTheFirstChange) {
+    LoopbackPrinter printer("127.116.4.1");
+    TempFolder installed;
+    const std::string shipped =
+        "[Printer Address]\r\nIP=127.116.4.1\r\n[Printer Set]\r\nPort Select=3\r\n"
+        "[SET]\r\nBLMMAX=123\r\n";
+    std::ofstream(installed.file("Printer.ini")) << shipped;
+    ASSERT_EQ(chmod(installed.path().c_str(), 0555), 0);
+    const char *configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string previousConfigHome = configHome != nullptr ? configHome : "";
+    setenv("XDG_CONFIG_HOME", link_.folder().path().c_str(), 1);
+    // As the program chooses at start, with the folder seen as read-only even by root.
+    const auto writable = [&](const std::string &folder) {
+        return folder != installed.path() && IsFolderWritable(folder);
+    };
+    SetSettingsFolder(FindSettingsFolder(installed.path(), writable), installed.path());
+    const std::string own = link_.folder().file("korvex/Printer.ini");
+    ASSERT_EQ(SettingsPath(), own);
+
+    Open();
+    Click(1031);
+    ASSERT_TRUE(printer.waitForBytes(10));
+    EXPECT_EQ(printer.bytes().substr(0, 10), "Quvra Info");
+    Choose(1009, 7);
+    CloseWindow();
+    EXPECT_EQ(ReadIniTextFrom(own, u"Printer Address", u"IP", u""), u"127.116.4.1");
+    EXPECT_EQ(ReadIniIntFrom(own, u"SET", u"BLMMAX", 0), 123);
+    EXPECT_EQ(ReadIniIntFrom(own, u"Printer Set", u"BaudRate Select", 0), 115200);
+    std::ifstream unchanged(installed.file("Printer.ini"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(unchanged), {}), shipped);
+
+    chmod(installed.path().c_str(), 0755);
+    if (configHome != nullptr) {
+        setenv("XDG_CONFIG_HOME", previousConfigHome.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 // A name the list does not offer is kept as it was loaded rather than lost at exit.
@@ -289,7 +339,7 @@ TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToke
     }
     Click(1083);
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].program, "myTitle/Updravo");
+    EXPECT_EQ(launched[0].program, ExecutableFolder() + "/myTitle/Updravo");
     EXPECT_EQ(launched[0].arguments, std::vector<std::string>{"KORVEXUPDRAVO"});
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     EXPECT_TRUE(window().isVisible());

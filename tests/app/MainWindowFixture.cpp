@@ -68,6 +68,14 @@ void MainWindowTest::Choose(int listId, int index) {
     emit list->activated(index);
 }
 
+void MainWindowTest::ChooseSerialPort(const QString &name) {
+    auto *list = Find<QComboBox>(1008);
+    ASSERT_NE(list, nullptr);
+    const int index = list->findData(name, SerialPortList::kNameRole);
+    ASSERT_GE(index, 0) << name.toStdString();
+    Choose(1008, index);
+}
+
 void MainWindowTest::SetContent(const QString &text) {
     Find<CDropEdit>(1019)->SetCrLfText(text);
 }

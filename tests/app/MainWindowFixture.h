@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CKORVEXDlg.h"
+#include "app/SerialPortList.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/StandInDevices.h"
 
@@ -49,6 +50,8 @@ class MainWindowTest : public ::testing::Test {
     void Trigger(int commandId);
     QAction *Action(int commandId);
     void Choose(int listId, int index);
+    // Chooses the entry of a COM name in the serial port list 1008.
+    void ChooseSerialPort(const QString &name);
     void SetContent(const QString &text);
     QString Content();
     QString StatusLine();

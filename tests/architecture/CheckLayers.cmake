@@ -9,20 +9,18 @@ if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
 endif()
 
-# Folder, then the folders its files may include besides itself. imaging/decode, the
-# picture reader that the windows and the command-line program share, reaches no window
-# code: it sits on Qt's image readers and the cores only.
+# Folder, then the folders its files may include besides itself. The command-line
+# program stands on the cores, the link and the platform only.
 set(layers
   "platform:"
   "link:platform"
   "controls:link,platform"
   "imaging:controls,link,platform"
-  "imaging/decode:imaging/core,link,platform"
   "config:imaging,controls,link,platform"
   "net:controls,link,platform"
   "app:config,imaging,net,controls,link,platform"
-  "cli:app/core,config/core,config/qr/core,imaging/core,imaging/decode,net/core,link,platform"
-  "tools/virtual-printer:")
+  "cli:app/core,config/core,config/qr/core,imaging/core,net/core,link,platform"
+  "tools/virtual-printer:platform")
 # A core/ folder may include only cores, the link and the platform.
 set(core_may_include "link;platform")
 # Folders that are Qt-free as a whole, like the cores.

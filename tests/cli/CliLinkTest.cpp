@@ -101,7 +101,11 @@ TEST_F(CliLink, AMissingSerialPortExitsTwoWithTheOpeningText) {
     WriteIniText(u"Ports", u"COM4", FromUtf8(folder_.file("no-such-tty")));
     const CliResult result = Cli({"--port", "COM4", "cut"});
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.out, "COM4 is invalid,Please re-select the serial port!\n");
+    // The opening's text, with the cause the system gave.
+    EXPECT_EQ(result.out, "COM4 is invalid,Please re-select the serial port! (" +
+                              folder_.file("no-such-tty") +
+                              ": no such device — plug it in and switch it on, or map the port "
+                              "to its device in section [Ports] of Printer.ini)\n");
 }
 
 }  // namespace

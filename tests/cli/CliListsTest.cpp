@@ -12,32 +12,47 @@ bool HasLine(const std::string &text, const std::string &line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
+// The serial names as the main window's list shows them, present devices first.
 TEST_F(CliLists, PortsNameTheDevicesOfTheWindowsListsAndMarkTheLink) {
     std::ofstream(folder_.file("tty3"));
+    std::ofstream(folder_.file("tty200"));
     std::filesystem::create_directory(folder_.file("usb"));
     std::ofstream(folder_.file("usb/lp0"));
-    WriteSettings("[Ports]\nCOM3=" + folder_.file("tty3") + "\nLPT2=" + folder_.file("gone") +
-                  "\n[Printer Address]\nIP=10.1.2.3\n");
+    std::ofstream(folder_.file("usb/lp1"));
+    WriteSettings("[Ports]\nCOM3=" + folder_.file("tty3") + "\nCOM200=" + folder_.file("tty200") +
+                  "\nCOM4=" + folder_.file("gone") + "\nLPT2=" + folder_.file("gone") +
+                  "\nUSB=" + folder_.file("usb/lp1") + "\n[Printer Address]\nIP=10.1.2.3\n");
     const std::vector<std::string> usb = {"KORVEX_USB_DEVICE_DIR=" + folder_.file("usb")};
     const CliResult listed = Cli({"ports"}, "", usb);
     EXPECT_EQ(listed.exitStatus, 0);
-    const std::string com3 = "COM3    " + folder_.file("tty3");
-    EXPECT_NE(listed.out.find("\n  " + com3), std::string::npos) << listed.out;
-    EXPECT_NE(listed.out.find("  usb     " + folder_.file("usb/lp0")), std::string::npos);
-    EXPECT_NE(listed.out.find("* net     10.1.2.3:9100"), std::string::npos);
-    EXPECT_EQ(listed.out.find("LPT2"), std::string::npos) << "absent devices only with --all";
+    const std::string com3 = "COM3 — " + folder_.file("tty3");
+    const std::string com200 = "COM200 — " + folder_.file("tty200");
+    EXPECT_TRUE(HasLine(listed.out, "  " + com3)) << listed.out;
+    EXPECT_LT(listed.out.find(com200), listed.out.find("COM4 —")) << "present ones first";
+    EXPECT_TRUE(HasLine(listed.out, "  usb — " + folder_.file("usb/lp0")));
+    EXPECT_TRUE(HasLine(listed.out, "* net — 10.1.2.3:9100"));
+    EXPECT_EQ(listed.out.find(folder_.file("gone")), std::string::npos)
+        << "absent devices only with --all";
 
     const CliResult all = Cli({"--port", "COM3", "ports", "--all"}, "", usb);
-    EXPECT_NE(all.out.find("\n* " + com3), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("  LPT2    " + folder_.file("gone")), std::string::npos);
-    EXPECT_NE(all.out.find("absent"), std::string::npos);
+    EXPECT_TRUE(HasLine(all.out, "* " + com3)) << all.out;
+    EXPECT_TRUE(HasLine(all.out, "  COM4 — " + folder_.file("gone") + "  (absent)"));
+    EXPECT_TRUE(HasLine(all.out, "  LPT2 — " + folder_.file("gone") + "  (absent)"));
+    EXPECT_LT(all.out.find(com200), all.out.find("COM4 —"));
+
+    // The USB printer [Ports] pins is the one the link opens.
+    const CliResult pinned = Cli({"--port", "usb", "ports"}, "", usb);
+    EXPECT_TRUE(HasLine(pinned.out, "* usb — " + folder_.file("usb/lp1"))) << pinned.out;
+    EXPECT_TRUE(HasLine(pinned.out, "  usb — " + folder_.file("usb/lp0")));
 
     const CliResult json = Cli({"--json", "--port", "COM3", "ports"}, "", usb);
-    EXPECT_NE(json.out.find("{\"name\":\"COM3\",\"device\":\"" + folder_.file("tty3") +
-                            "\",\"present\":true,\"selected\":true}"),
+    EXPECT_NE(json.out.find("{\"name\":\"COM3\",\"entry\":\"" + com3 + "\",\"device\":\"" +
+                            folder_.file("tty3") +
+                            "\",\"description\":\"\",\"present\":true,\"selected\":true}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("{\"name\":\"net\",\"device\":\"10.1.2.3:9100\",\"present\":null,"
+    EXPECT_NE(json.out.find("{\"name\":\"net\",\"entry\":\"net — 10.1.2.3:9100\",\"device\":"
+                            "\"10.1.2.3:9100\",\"description\":\"\",\"present\":null,"
                             "\"selected\":false}"),
               std::string::npos);
 }

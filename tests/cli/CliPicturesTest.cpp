@@ -40,13 +40,13 @@ TEST_F(CliPictures, SeveralLogosAreTheMultipleLogoWindowsDownload) {
                           Hex("0D 00 07 00"), PackColumnBands(Pattern(100, 50)).data));
 }
 
-// The window sends the count first and stops at a missing file; here nothing goes out.
+// Every picture is looked at before the count goes out, so nothing does.
 TEST_F(CliPictures, AMissingPictureAmongSeveralSendsNothing) {
     StartPrinter("127.117.5.3");
     const CliResult result =
         Cli({"logo", "download", Picture("a.bmp", Pattern(8, 8)), folder_.file("gone.bmp")});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, "file is not exist! " + folder_.file("gone.bmp") + "\n");
+    EXPECT_EQ(result.err, folder_.file("gone.bmp") + ": file is not exist!\n");
     ASSERT_EQ(Cli({"hex", "AA"}).exitStatus, 0);
     ExpectReceived(Hex("AA"));
 }
@@ -100,15 +100,17 @@ TEST_F(CliPictures, RasterPrintsTheWholePictureAtItsOwnWidth) {
 
 TEST_F(CliPictures, RefusedPicturesSendNothing) {
     StartPrinter("127.117.5.8");
-    const CliResult narrow =
-        Cli({"raster", Picture("narrow.bmp", Pattern(383, 4)), "--width", "384"});
+    const std::string narrowFile = Picture("narrow.bmp", Pattern(383, 4));
+    const CliResult narrow = Cli({"raster", narrowFile, "--width", "384"});
     EXPECT_EQ(narrow.exitStatus, 1);
-    EXPECT_EQ(narrow.err, "Bitmap`s width is lower than Printer`s PrintWidth !\n");
+    EXPECT_EQ(narrow.err, narrowFile + ": Bitmap`s width is lower than Printer`s PrintWidth !\n");
     // Taller than the band count field of FS q can carry.
-    const CliResult tall =
-        Cli({"logo", "download", Picture("tall.bmp", DecodedPicture(1, 65536 * 8))});
+    const std::string tallFile = Picture("tall.bmp", DecodedPicture(1, 65536 * 8));
+    const CliResult tall = Cli({"logo", "download", tallFile});
     EXPECT_EQ(tall.exitStatus, 1);
-    EXPECT_EQ(tall.err, "Bitmap is too large for the command's size fields, nothing was sent!\n");
+    EXPECT_EQ(
+        tall.err,
+        tallFile + ": Bitmap is too large for the command's size fields, nothing was sent!\n");
     ASSERT_EQ(Cli({"hex", "AA"}).exitStatus, 0);
     ExpectReceived(Hex("AA"));
 }

@@ -63,4 +63,35 @@ TEST_F(BluetoothWindow, TextsBeyondTheAreaAreRefusedAndNothingIsSent) {
     ExpectNothingSentBefore();
 }
 
+// A character code page 1252 lacks would reach the module as "?": the window says which
+// ones before it sends, and sends only when the user agrees.
+TEST_F(BluetoothWindow, CharactersTheCodePageLacksAreNamedBeforeSending) {
+    StartPrinter("127.114.3.1");
+    BluetoothSetting window;
+    Find<QLineEdit>(&window, 1210)->setText(QString::fromUtf16(u"打印机Ç"));
+    Find<QLineEdit>(&window, 1211)->setText(QString::fromUtf16(u"码1"));
+    const QString question = QString::fromUtf16(
+        u"These characters cannot be sent in code page 1252 and would be printed as \"?\": 打 "
+        u"(U+6253), 印 (U+5370), 机 (U+673A), 码 (U+7801).\nSend anyway?");
+    MessageBox::setNextAnswer(QMessageBox::No);
+    Click(&window, 1212);
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{question});
+    // Excluded texts are not asked about.
+    Click(&window, 1025);
+    Click(&window, 1026);
+    Click(&window, 1212);
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    Click(&window, 1025);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    Click(&window, 1212);
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{QString::fromUtf16(
+                  u"These characters cannot be sent in code page 1252 and would be printed as "
+                  u"\"?\": 打 (U+6253), 印 (U+5370), 机 (U+673A).\nSend anyway?")});
+    EXPECT_EQ(Received(2),
+              (std::vector<std::string>{
+                  HexOf(Hex("1F 1B 1F 62 74 73 0D 0A \"AT+NAME\" 0D 0A 0D 0A 00 00")),
+                  HexOf(Hex("1F 1B 1F 62 74 73 0D 0A \"AT+NAME???\" C7 0D 0A 0D 0A 00 00"))}));
+}
+
 }  // namespace

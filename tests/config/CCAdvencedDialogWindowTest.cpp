@@ -20,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace {
@@ -221,6 +224,46 @@ TEST_F(AdvancedWindow, AnUnreadableFileIsReportedAndNothingIsSent) {
     EXPECT_TRUE(
         shown[0].startsWith("The file " + QString::fromStdString(path) + " cannot be read"));
     EXPECT_EQ(LastFilePath(), std::u16string(path.begin(), path.end()));
+    ExpectNothingSentBefore();
+}
+
+// A device never ends, a FIFO may never start, a folder has no bytes: each is refused at
+// once with a message, nothing goes out, and the window stays usable.
+TEST_F(AdvancedWindow, OnlyARegularFileIsSent) {
+    StartPrinter("127.114.2.1");
+    const std::string fifo = link_.folder().file("printer.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CCAdvencedDialog window;
+    for (const std::string &path : {std::string("/dev/zero"), fifo, link_.folder().path()}) {
+        FileDialog::setNextFileName(QString::fromStdString(path));
+        Click(&window, 1037);
+        EXPECT_EQ(MessageBox::takeShownTexts(),
+                  QStringList{QString::fromStdString(path) +
+                              " is not a regular file (a device, a pipe or a folder); nothing "
+                              "was sent."});
+        EXPECT_TRUE(Find<QWidget>(&window, 1037)->isEnabled());
+    }
+    IsChinese = true;
+    FileDialog::setNextFileName("/dev/zero");
+    Click(&window, 1037);
+    EXPECT_EQ(
+        MessageBox::takeShownTexts(),
+        QStringList{QString::fromUtf16(u"/dev/zero 不是普通文件(设备、管道或文件夹),未发送。")});
+    ExpectNothingSentBefore();
+}
+
+// One send carries a 32-bit length; a larger file is refused before a byte of it is read
+// (a sparse file here, so the test costs no disk).
+TEST_F(AdvancedWindow, AFileBeyondOneSendIsRefusedUnread) {
+    StartPrinter("127.114.2.2");
+    const std::string path = link_.folder().file("huge.bin");
+    std::ofstream(path).flush();
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 31), 0);
+    CCAdvencedDialog window;
+    FileDialog::setNextFileName(QString::fromStdString(path));
+    Click(&window, 1037);
+    EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"The file " + QString::fromStdString(path) +
+                                                        " is too large to be sent in one piece."});
     ExpectNothingSentBefore();
 }
 

@@ -1,7 +1,9 @@
-// The program's own pictures: compiled in, and the lamps beside the executable.
+// The program's own pictures: compiled in, and the lamps among the program's files.
 #include "controls/Resources.h"
 
-#include <QCoreApplication>
+#include "link/ProgramFiles.h"
+#include "tests/support/BuildFiles.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,11 @@ void PrintTo(const LampCase &c, std::ostream *os) {
 
 class LampTest : public ::testing::TestWithParam<LampCase> {};
 
-// Test programs are built into the same folder as the program.
-TEST_P(LampTest, LiesBesideTheExecutableInItsColour) {
+// The build draws them among the program's files, where the program looks for them.
+TEST_P(LampTest, LiesAmongTheProgramFilesInItsColour) {
     const QString path =
-        QCoreApplication::applicationDirPath() + "/Bmp_Led/" + QString::fromLatin1(GetParam().file);
+        QString::fromStdString(ProgramDataPath(std::string("Bmp_Led/") + GetParam().file));
+    EXPECT_TRUE(path.startsWith(QString::fromLatin1(kBuildProgramFolder))) << path.toStdString();
     const QImage lamp(path, "BMP");
     ASSERT_FALSE(lamp.isNull()) << path.toStdString();
     const QColor centre = lamp.pixelColor(lamp.width() / 2 + 2, lamp.height() / 2 + 2);

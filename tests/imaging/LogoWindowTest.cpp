@@ -39,6 +39,18 @@ TEST_F(LogoWindow, MissingDefaultPictureShowsTheLoadFailureAndKeepsTheGreeting) 
     EXPECT_TRUE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
 }
 
+TEST_F(LogoWindow, InstalledCopyOpensWithTheDefaultPictureItShips) {
+    const std::string shipped = folder_.file("program/share/korvex/myTitle/bitmap11.bmp");
+    WritePicture("program/share/korvex/myTitle/bitmap11.bmp", Pattern(16, 8));
+    CLogoDialog window;
+    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
+    EXPECT_EQ(Shown(&window, 1019).toStdString(), shipped);
+    EXPECT_EQ(Shown(&window, 1107),
+              QString::fromStdString("BMP: " + shipped) +
+                  QString::fromUtf16(u"  Width：16  Height：8  Size(bytes)：32"));
+    EXPECT_FALSE(Find<PicturePreviewBox>(&window, 1106)->picture().isNull());
+}
+
 TEST_F(LogoWindow, DownloadsTheDefaultPictureAsOneFsQBlock) {
     StartPrinter("127.60.1.1");
     WriteDefaultPicture();
@@ -120,7 +132,9 @@ TEST_F(LogoWindow, ClearedShowPathKeepsTheOldPathShownWhileTheNewPictureIsUsed) 
     EXPECT_EQ(blocks[0].size(), 18u);
 }
 
-TEST_F(LogoWindow, UndecodablePictureDownloadsAsAnEmptyImage) {
+// An empty logo definition would erase the logos stored in the printer; nothing is sent
+// unless the user asks for the erase.
+TEST_F(LogoWindow, UndecodablePictureIsRefusedAndTheStoredLogoKept) {
     StartPrinter("127.60.1.5");
     WriteDefaultPicture();
     const std::string broken = folder_.file("broken.bmp");
@@ -129,9 +143,13 @@ TEST_F(LogoWindow, UndecodablePictureDownloadsAsAnEmptyImage) {
     Choose(&window, 1014, broken);
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"Load Bitmap Fail!"});
     Click(&window, 1015);
-    auto blocks = Received(1);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0], Hex("1C 71 01 00 00 00 00 00 00 00"));
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"The picture is damaged or incomplete, nothing was sent!"});
+    IsChinese = true;
+    Click(&window, 1015);
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{QString::fromUtf16(u"位图已损坏或不完整,未发送!")});
+    EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
 // 65536 bands do not fit yL yH; the printer would read 0 bands and take the data for

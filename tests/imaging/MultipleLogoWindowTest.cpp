@@ -64,7 +64,9 @@ TEST_F(MultipleLogoWindow, CancellingEmptiesTheSlotAndOneImageFewerGoesOut) {
     EXPECT_EQ(blocks[0], Hex("1C 71 01"));
 }
 
-TEST_F(MultipleLogoWindow, VanishedFileStopsAfterTheHeaderAndTheFirstImage) {
+// Every picture is looked at before the count goes out: a count announced without all
+// its images would make the printer take the next commands for picture data.
+TEST_F(MultipleLogoWindow, VanishedFileStopsBeforeAnyByte) {
     StartPrinter("127.60.4.4");
     const std::string a = WritePicture("a.bmp", Pattern(8, 8));
     const std::string b = WritePicture("b.bmp", Pattern(8, 8));
@@ -76,10 +78,7 @@ TEST_F(MultipleLogoWindow, VanishedFileStopsAfterTheHeaderAndTheFirstImage) {
     std::filesystem::remove(b);
     Click(&window, 1246);
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"file is not exist!"});
-    auto blocks = Received(2);
-    ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0], Hex("1C 71 03"));
-    EXPECT_EQ(blocks[1].size(), 12u);
+    EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
 TEST_F(MultipleLogoWindow, FailedHeaderShowsTheLinkFailure) {

@@ -2,9 +2,8 @@
 #include "imaging/PicturePreview.h"
 #include "tests/imaging/PictureWindowFixture.h"
 
-#include <QCoreApplication>
-
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -53,7 +52,7 @@ TEST_F(NvGraphicsWindow, ChoosesFromTheSampleFolderWithTheChineseCaption) {
     auto requests = FileDialog::takeRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, QString::fromUtf16(u"打开文件"));
-    EXPECT_EQ(requests[0].directory, QCoreApplication::applicationDirPath() + "/Logo_Sample");
+    EXPECT_EQ(requests[0].directory, QString::fromStdString(programFolder() + "/Logo_Sample"));
     EXPECT_EQ(
         Shown(&window, 1107),
         QString::fromUtf16(u"位图: ") + QString::fromStdString(chosen) +
@@ -74,6 +73,11 @@ struct KeyCase {
     uint8_t sentKc2;
 };
 
+// The case's name, not its bytes: a byte dump would read the padding between fields.
+void PrintTo(const KeyCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class NvGraphicsKeyCodes : public NvGraphicsWindow,
                            public ::testing::WithParamInterface<KeyCase> {};
 
@@ -82,6 +86,7 @@ class NvGraphicsKeyCodes : public NvGraphicsWindow,
 TEST_P(NvGraphicsKeyCodes, DownloadAndPrintCheckTheFirstKeyCode) {
     const auto &c = GetParam();
     StartPrinter(c.address);
+    WritePicture("myTitle/bitmap11.bmp", Pattern(8, 8));
     CDlgNvlogo2 window;
     MessageBox::takeShownTexts();
     SetKeyCode(&window, 1217, c.kc1);
@@ -97,12 +102,12 @@ TEST_P(NvGraphicsKeyCodes, DownloadAndPrintCheckTheFirstKeyCode) {
         EXPECT_EQ(printer_->connectionCount(), 0u);
         return;
     }
-    // The default picture is missing, so an empty picture goes under the key.
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     auto blocks = Received(4);
     ASSERT_EQ(blocks.size(), 4u);
-    EXPECT_EQ(blocks[0], Concat(Hex("1D 38 4C 0B 00 00 00 30 43 30"), {c.sentKc1, c.sentKc2},
-                                Hex("01 00 00 00 00 31")));
+    EXPECT_EQ(blocks[0], Concat(Concat(Hex("1D 38 4C 13 00 00 00 30 43 30"), {c.sentKc1, c.sentKc2},
+                                       Hex("01 08 00 08 00 31")),
+                                PackRowRaster(Pattern(8, 8)).data));
     EXPECT_EQ(blocks[1], Concat(Hex("1B 40 1B 61 01 1D 54 1D 28 4C 06 00 30 45"),
                                 {c.sentKc1, c.sentKc2}, Hex("01 01")));
 }
@@ -164,15 +169,17 @@ TEST_F(NvGraphicsWindow, HiddenDeleteAllReportsInTheChosenLanguage) {
     EXPECT_EQ(blocks[0], Hex("1D 28 4C 05 00 30 41 43 4C 52"));
 }
 
-TEST_F(NvGraphicsWindow, UndecodablePictureDownloadsWithoutData) {
+// An empty picture would define an NV graphic without dots; nothing is sent.
+TEST_F(NvGraphicsWindow, UndecodablePictureIsRefused) {
     StartPrinter("127.60.2.7");
     std::ofstream(folder_.file("broken.bmp")) << "BM but nothing more";
     CDlgNvlogo2 window;
     Choose(&window, 1014, folder_.file("broken.bmp"));
+    MessageBox::takeShownTexts();
     Click(&window, 1015);
-    auto blocks = Received(1);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0], Hex("1D 38 4C 0B 00 00 00 30 43 30 30 30 01 00 00 00 00 31"));
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{"The picture is damaged or incomplete, nothing was sent!"});
+    EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
 // 65536 rows do not fit yL yH: the printer would read a height of 0 and take the

@@ -3,12 +3,10 @@
 #include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
 #include "tests/imaging/PictureTestData.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -200,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, RasterWidthTest,
                                            WidthCase{576, 2, true}, WidthCase{600, 3, false},
                                            WidthCase{640, 3, true}));
 
-// The multiple logo download against files in a temporary folder; the decoder hands
-// out pictures by path, the sender records the blocks.
+// The multiple logo download; the decoder hands out decode results by path, the sender
+// records the blocks.
 class MultiLogoTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -209,16 +207,21 @@ class MultiLogoTest : public ::testing::Test {
         SetStatusText(u"");
     }
 
-    std::u16string AddFile(const std::string &name, DecodedPicture picture) {
-        std::string path = folder_.file(name);
-        std::ofstream(path) << "picture";
-        std::u16string key(path.begin(), path.end());
-        pictures_[key] = std::move(picture);
+    std::u16string Add(const std::string &name, DecodedPicture picture) {
+        DecodeResult result;
+        result.problem = PictureProblem::None;
+        result.size = {picture.width, picture.height};
+        result.picture = std::move(picture);
+        return Add(name, std::move(result));
+    }
+    std::u16string Add(const std::string &name, DecodeResult result) {
+        std::u16string key(name.begin(), name.end());
+        results_[key] = std::move(result);
         return key;
     }
 
     MultiLogoIo Io() {
-        return {[this](const std::u16string &path) { return pictures_.at(path); },
+        return {[this](const std::u16string &path) { return results_.at(path); },
                 [this](const Block &block) {
                     sent_.push_back(block);
                     SetStatusText(u"sent");
@@ -227,8 +230,7 @@ class MultiLogoTest : public ::testing::Test {
                 [this](int milliseconds) { waits_.push_back(milliseconds); }};
     }
 
-    TempFolder folder_;
-    std::map<std::u16string, DecodedPicture> pictures_;
+    std::map<std::u16string, DecodeResult> results_;
     std::vector<Block> sent_;
     std::vector<int> waits_;
     int sendsLeft_ = 100;
@@ -242,11 +244,18 @@ DecodedPicture Diagonal8() {
     return picture;
 }
 
+DecodeResult Refused(PictureProblem problem, PictureSize size = {}) {
+    DecodeResult result;
+    result.problem = problem;
+    result.size = size;
+    return result;
+}
+
 TEST_F(MultiLogoTest, SlotsOneAndThreeGoOutAsTwoImages) {
     std::array<std::u16string, kMultiLogoSlots> slots;
-    slots[0] = AddFile("a.bmp", Diagonal8());
+    slots[0] = Add("a.bmp", Diagonal8());
     slots[1] = u"   ";
-    slots[2] = u"  " + AddFile("c.bmp", Diagonal8()) + u" ";
+    slots[2] = u"  " + Add("c.bmp", Diagonal8()) + u" ";
     DownloadMultiLogo(slots, Io());
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[0], Hex("1C 71 02"));
@@ -266,47 +275,80 @@ TEST_F(MultiLogoTest, NoSlotSendsNothing) {
     EXPECT_EQ(StatusText(), u"请选择要下载的图片!");
 }
 
-TEST_F(MultiLogoTest, AFileThatVanishedStopsAfterTheHeaderAndEarlierSlots) {
+TEST_F(MultiLogoTest, HundredByFiftyBlock) {
     std::array<std::u16string, kMultiLogoSlots> slots;
-    slots[0] = AddFile("a.bmp", Diagonal8());
-    slots[1] = AddFile("b.bmp", Diagonal8());
-    slots[2] = AddFile("c.bmp", Diagonal8());
-    std::filesystem::remove(folder_.file("b.bmp"));
+    slots[5] = Add("big.bmp", Pattern(100, 50));
     DownloadMultiLogo(slots, Io());
     ASSERT_EQ(sent_.size(), 2u);
-    EXPECT_EQ(sent_[0], Hex("1C 71 03"));
-    EXPECT_EQ(sent_[1].size(), 12u);
-    EXPECT_EQ(StatusText(), u"file is not exist!");
-}
-
-TEST_F(MultiLogoTest, HundredByFiftyBlockAndAnUndecodableOne) {
-    std::array<std::u16string, kMultiLogoSlots> slots;
-    slots[0] = AddFile("big.bmp", Pattern(100, 50));
-    slots[5] = AddFile("broken.bmp", DecodedPicture());
-    DownloadMultiLogo(slots, Io());
-    ASSERT_EQ(sent_.size(), 3u);
+    EXPECT_EQ(sent_[0], Hex("1C 71 01"));
     EXPECT_EQ(sent_[1].size(), 4u + 728u);
     EXPECT_EQ(Slice(sent_[1], 0, 4), Hex("0D 00 07 00"));
-    EXPECT_EQ(sent_[2], Hex("00 00 00 00"));
 }
 
-// 65536 bands do not fit yL yH: that image is not sent, and the download stops there.
-TEST_F(MultiLogoTest, APictureBeyondTheCountFieldsStopsWithTheRefusal) {
-    std::array<std::u16string, kMultiLogoSlots> slots;
-    slots[0] = AddFile("a.bmp", Diagonal8());
-    slots[1] = AddFile("tall.bmp", DecodedPicture(1, 65536 * 8));
-    slots[2] = AddFile("c.bmp", Diagonal8());
-    DownloadMultiLogo(slots, Io());
-    ASSERT_EQ(sent_.size(), 2u);
-    EXPECT_EQ(sent_[0], Hex("1C 71 03"));
-    EXPECT_EQ(StatusText(),
-              u"Bitmap is too large for the command's size fields, nothing was sent!");
+// A count announced without all its images would make the printer take what follows
+// for picture data, so a picture that cannot go stops the download before any byte.
+struct SlotRefusal {
+    const char *name;
+    std::function<DecodeResult()> second;
+    std::u16string english;
+    std::u16string chinese;
+};
+
+void PrintTo(const SlotRefusal &c, std::ostream *out) {
+    *out << c.name;
 }
+
+class MultiLogoRefusal : public MultiLogoTest, public ::testing::WithParamInterface<SlotRefusal> {};
+
+TEST_P(MultiLogoRefusal, SendsNothingAndSaysWhy) {
+    std::array<std::u16string, kMultiLogoSlots> slots;
+    slots[0] = Add("a.bmp", Diagonal8());
+    slots[1] = Add("b.bmp", GetParam().second());
+    slots[2] = Add("c.bmp", Diagonal8());
+    DownloadMultiLogo(slots, Io());
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(StatusText(), GetParam().english);
+    IsChinese = true;
+    DownloadMultiLogo(slots, Io());
+    EXPECT_EQ(StatusText(), GetParam().chinese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, MultiLogoRefusal,
+    ::testing::Values(
+        SlotRefusal{"MissingFile", [] { return Refused(PictureProblem::Missing); },
+                    u"file is not exist!", u"文件不存在"},
+        SlotRefusal{"DamagedPicture", [] { return Refused(PictureProblem::Damaged); },
+                    u"The picture is damaged or incomplete, nothing was sent!",
+                    u"位图已损坏或不完整,未发送!"},
+        SlotRefusal{"TooManyPixels",
+                    [] {
+                        return Refused(PictureProblem::TooLarge, {16385, 16384});
+                    },
+                    u"The picture is 16385 × 16384 pixels, more than the 67108864 pixels (64 "
+                    u"megapixels) a receipt picture may have, nothing was sent!",
+                    u"位图为 16385 × 16384 像素,超过收据图片上限 67108864 像素(64 "
+                    u"百万像素),未发送!"},
+        SlotRefusal{"NotAFile", [] { return Refused(PictureProblem::NotAFile); },
+                    u"The chosen path is not a regular file, nothing was sent!",
+                    u"所选的不是普通文件,未发送!"},
+        // 65536 bands do not fit yL yH.
+        SlotRefusal{"BeyondTheCountFields",
+                    [] {
+                        DecodeResult tall;
+                        tall.problem = PictureProblem::None;
+                        tall.picture = DecodedPicture(1, 65536 * 8);
+                        tall.size = {1, 65536 * 8};
+                        return tall;
+                    },
+                    u"Bitmap is too large for the command's size fields, nothing was sent!",
+                    u"位图太大,超出指令的尺寸范围,未发送!"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MultiLogoTest, AFailedSendStopsAndKeepsTheSendersText) {
     std::array<std::u16string, kMultiLogoSlots> slots;
-    slots[0] = AddFile("a.bmp", Diagonal8());
-    slots[1] = AddFile("b.bmp", Diagonal8());
+    slots[0] = Add("a.bmp", Diagonal8());
+    slots[1] = Add("b.bmp", Diagonal8());
     sendsLeft_ = 1;  // the header goes, the first image fails
     DownloadMultiLogo(slots, Io());
     EXPECT_EQ(sent_.size(), 2u);

@@ -2,7 +2,6 @@
 #include "imaging/PicturePreview.h"
 #include "tests/imaging/PictureWindowFixture.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QImageWriter>
 #include <QPainter>
@@ -23,7 +22,7 @@ class PictureLoading : public PictureWindowTest {
 
 TEST_F(PictureLoading, DecodesABmpPixelForPixel) {
     const std::string path = WritePicture("p.bmp", Pattern(13, 5));
-    DecodedPicture picture = DecodePicture(QString::fromStdString(path));
+    DecodedPicture picture = DecodePicture(QString::fromStdString(path)).picture;
     ASSERT_EQ(picture.width, 13u);
     ASSERT_EQ(picture.height, 5u);
     EXPECT_EQ(PackRowRaster(picture).data, PackRowRaster(Pattern(13, 5)).data);
@@ -38,7 +37,7 @@ TEST_F(PictureLoading, ResolvesPaletteEntriesToTheirColours) {
     indexed.setPixel(0, 0, 0);  // yellow: dark
     indexed.setPixel(1, 0, 1);  // cyan: blank
     DecodedPicture picture =
-        DecodePicture(QString::fromStdString(SaveImage("pal.bmp", indexed, "BMP")));
+        DecodePicture(QString::fromStdString(SaveImage("pal.bmp", indexed, "BMP"))).picture;
     ASSERT_EQ(picture.width, 2u);
     EXPECT_EQ(PackRowRaster(picture).data, Hex("80"));
 }
@@ -48,7 +47,7 @@ TEST_F(PictureLoading, IgnoresTransparency) {
     image.setPixel(0, 0, qRgba(0, 0, 0, 0));        // transparent black: dark
     image.setPixel(1, 0, qRgba(255, 255, 255, 0));  // transparent white: blank
     DecodedPicture picture =
-        DecodePicture(QString::fromStdString(SaveImage("t.png", image, "PNG")));
+        DecodePicture(QString::fromStdString(SaveImage("t.png", image, "PNG"))).picture;
     ASSERT_EQ(picture.width, 2u);
     EXPECT_EQ(PackRowRaster(picture).data, Hex("80"));
 }
@@ -60,19 +59,40 @@ TEST_F(PictureLoading, ReadsJpegToo) {
     QImage image(16, 8, QImage::Format_RGB32);
     image.fill(Qt::black);
     DecodedPicture picture =
-        DecodePicture(QString::fromStdString(SaveImage("b.jpg", image, "JPEG")));
+        DecodePicture(QString::fromStdString(SaveImage("b.jpg", image, "JPEG"))).picture;
     ASSERT_EQ(picture.width, 16u);
     EXPECT_EQ(PackRowRaster(picture).data, Block(16, 0xFF));
 }
 
-TEST_F(PictureLoading, UnreadableOrMissingFileIsEmpty) {
+TEST_F(PictureLoading, UnreadableOrMissingFileIsRefusedWithoutPixels) {
     std::ofstream(folder_.file("junk.bmp")) << "BM not really";
-    for (const std::string &path : {folder_.file("junk.bmp"), folder_.file("missing.bmp")}) {
-        DecodedPicture picture = DecodePicture(QString::fromStdString(path));
-        EXPECT_EQ(picture.width, 0u) << path;
-        EXPECT_EQ(picture.height, 0u) << path;
-        EXPECT_TRUE(picture.pixels.empty()) << path;
+    const struct {
+        std::string path;
+        PictureProblem problem;
+    } cases[] = {{folder_.file("junk.bmp"), PictureProblem::Damaged},
+                 {folder_.file("missing.bmp"), PictureProblem::Missing},
+                 {folder_.path(), PictureProblem::NotAFile},
+                 {"/dev/zero", PictureProblem::NotAFile}};
+    for (const auto &c : cases) {
+        const DecodeResult result = DecodePicture(QString::fromStdString(c.path));
+        EXPECT_EQ(result.problem, c.problem) << c.path;
+        EXPECT_EQ(result.picture.width, 0u) << c.path;
+        EXPECT_TRUE(result.picture.pixels.empty()) << c.path;
     }
+}
+
+// A JPEG cut short is filled in by its reader without a word; the door sees that the
+// end marker never came.
+TEST_F(PictureLoading, TruncatedJpegIsRefused) {
+    if (!QImageWriter::supportedImageFormats().contains("jpeg")) {
+        GTEST_SKIP() << "no JPEG support in this Qt";
+    }
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::string path = SaveImage("cut.jpg", image, "JPEG");
+    ASSERT_TRUE(DecodePicture(QString::fromStdString(path)).ok());
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
+    EXPECT_EQ(DecodePicture(QString::fromStdString(path)).problem, PictureProblem::Damaged);
 }
 
 // The preview box keeps its top-left corner, takes the picture's size and shows the
@@ -137,9 +157,9 @@ TEST_F(PictureLoading, FailedPreviewEmptiesTheBoxAndKeepsTheLine) {
 }
 
 // An 8-bit run-length BMP of 16384 x 16384 whose data ends at once: a file of a few
-// bytes that decodes to 256 MB, past Qt's default limit, as a long receipt picture with
-// 24 bits per pixel does.
-TEST_F(PictureLoading, PreviewReadsABmpPastTheReadersDefaultLimit) {
+// bytes that would decode to 256 MB. The size is refused from the header, before any
+// pixel is allocated, and the box says why.
+TEST_F(PictureLoading, PreviewRefusesABmpPastTheMostPixelsAndSaysItsSize) {
     const Block bmp =
         Hex("42 4D 40 00 00 00 00 00 00 00 3E 00 00 00 "                    // file header
             "28 00 00 00 00 40 00 00 00 40 00 00 01 00 08 00 01 00 00 00 "  // 16384 x 16384, RLE8
@@ -152,12 +172,14 @@ TEST_F(PictureLoading, PreviewReadsABmpPastTheReadersDefaultLimit) {
     QDialog window;
     auto *box = new PicturePreviewBox(&window);
     auto *status = new QLineEdit(&window);
-    ASSERT_TRUE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), false));
-    EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
-    EXPECT_EQ(box->size(), QSize(16384, 16384));
-    EXPECT_TRUE(status->text().endsWith(
-        QString::fromUtf16(u"  Width：16384  Height：16384  Size(bytes)：33570816")))
-        << status->text().toStdString();
+    status->setText("before");
+    EXPECT_FALSE(LoadPicturePreview(&window, box, status, QString::fromStdString(path), false));
+    EXPECT_EQ(MessageBox::takeShownTexts(),
+              QStringList{QString::fromUtf16(
+                  u"Load Bitmap Fail!\nThe picture is 16384 × 16384 pixels, more than the "
+                  u"67108864 pixels (64 megapixels) a receipt picture may have")});
+    EXPECT_TRUE(box->picture().isNull());
+    EXPECT_EQ(status->text(), "before");
 }
 
 TEST_F(PictureLoading, SizeFigureOf200By16Is600) {
@@ -170,29 +192,46 @@ TEST_F(PictureLoading, SizeFigureOf200By16Is600) {
         << status->text().toStdString();
 }
 
-TEST_F(PictureLoading, SampleFolderIsBesideTheExecutable) {
-    EXPECT_EQ(PictureSampleFolder(), QCoreApplication::applicationDirPath() + "/Logo_Sample");
+// An installed copy keeps the samples in share/korvex beside its bin/; a build or an
+// unpacked copy beside the program, which wins; the working folder's default picture
+// comes first of all.
+TEST_F(PictureLoading, SamplesAreFoundBesideTheProgramElseInTheInstalledLayout) {
+    const std::string installed = folder_.file("program/share/korvex");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed + "/Logo_Sample")));
+    WritePicture("program/share/korvex/myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(PictureSampleFolder().toStdString(), installed + "/Logo_Sample");
+    EXPECT_EQ(DefaultPicturePath().toStdString(), installed + "/myTitle/bitmap11.bmp");
+
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(programFolder() + "/Logo_Sample")));
+    WritePicture("program/bin/myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(PictureSampleFolder().toStdString(), programFolder() + "/Logo_Sample");
+    EXPECT_EQ(DefaultPicturePath().toStdString(), programFolder() + "/myTitle/bitmap11.bmp");
+
+    WritePicture("myTitle/bitmap11.bmp", Pattern(3, 3));
+    EXPECT_EQ(DefaultPicturePath(), "myTitle/bitmap11.bmp");
 }
 
-// The build draws the sample pictures beside the executable.
-TEST_F(PictureLoading, SamplePicturesAreBesideTheExecutable) {
+// The build draws the sample pictures among the program's files.
+TEST_F(PictureLoading, TheBuildDrawsTheSamplePictures) {
+    ProgramFolderFor build(kBuildProgramFolder);
     const QString folder = PictureSampleFolder();
+    EXPECT_EQ(folder.toStdString(), std::string(kBuildProgramFolder) + "/Logo_Sample");
     const struct {
         QString path;
         uint32_t width;
         uint32_t height;
     } samples[] = {
-        {QCoreApplication::applicationDirPath() + "/myTitle/bitmap11.bmp", 256, 64},
+        {DefaultPicturePath(), 256, 64},
         {folder + "/receipt_header_384.bmp", 384, 104},
         {folder + "/pattern_8x8.bmp", 8, 8},
         {folder + "/pattern_100x50.bmp", 100, 50},
     };
     for (const auto &sample : samples) {
-        DecodedPicture picture = DecodePicture(sample.path);
+        DecodedPicture picture = DecodePicture(sample.path).picture;
         EXPECT_EQ(picture.width, sample.width) << sample.path.toStdString();
         EXPECT_EQ(picture.height, sample.height) << sample.path.toStdString();
     }
-    DecodedPicture board = DecodePicture(folder + "/pattern_8x8.bmp");
+    DecodedPicture board = DecodePicture(folder + "/pattern_8x8.bmp").picture;
     EXPECT_EQ(PackRowRaster(board).data, Hex("AA 55 AA 55 AA 55 AA 55"));
 }
 

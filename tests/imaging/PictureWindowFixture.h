@@ -8,6 +8,7 @@
 #include "link/StatusText.h"
 #include "tests/imaging/PictureFiles.h"
 #include "tests/imaging/PictureTestData.h"
+#include "tests/support/BuildFiles.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowTestHelpers.h"
@@ -21,13 +22,17 @@
 #include <vector>
 
 // What every picture window test needs: its own folder as the working directory (the
-// default picture is looked up there), its own loopback printer, the network link aimed
-// at it, English texts and empty seam records.
+// default picture is looked up there), an empty folder of its own as the program's (so
+// that only the pictures it writes are found; programFolder() + "/..." for the installed
+// layout's), its own loopback printer, the network link aimed at it, English texts and
+// empty seam records.
 class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
   protected:
     void SetUp() override {
         previousFolder_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder_.path())));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(programFolder())));
+        programFolderFor_ = std::make_unique<ProgramFolderFor>(programFolder());
         IsChinese = false;
         SetStatusText(u"");
         MessageBox::takeShownTexts();
@@ -36,8 +41,11 @@ class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
 
     void TearDown() override {
         CloseLinkConnection();
+        programFolderFor_.reset();
         QDir::setCurrent(previousFolder_);
     }
+
+    std::string programFolder() const { return folder_.file("program/bin"); }
 
     void StartPrinter(const std::string &address,
                       LoopbackPrinter::Mode mode = LoopbackPrinter::Mode::Accept) {
@@ -84,4 +92,5 @@ class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
 
   private:
     QString previousFolder_;
+    std::unique_ptr<ProgramFolderFor> programFolderFor_;
 };

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -75,6 +76,11 @@ struct NarrowCase {
     int position;
 };
 
+// The case's name, not its bytes: a byte dump would read the padding between fields.
+void PrintTo(const NarrowCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class RasterWidthRefusal : public RasterPrintWindow,
                            public ::testing::WithParamInterface<NarrowCase> {};
 
@@ -116,7 +122,7 @@ TEST_F(RasterPrintWindow, EmptyPicturePathAsksForABitmap) {
     EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
-TEST_F(RasterPrintWindow, UndecodablePictureCountsAsZeroWide) {
+TEST_F(RasterPrintWindow, UndecodablePictureIsRefusedAsDamaged) {
     StartPrinter("127.60.5.5");
     std::ofstream(folder_.file("broken.bmp")) << "garbage";
     CDlg1d76 window;
@@ -125,7 +131,8 @@ TEST_F(RasterPrintWindow, UndecodablePictureCountsAsZeroWide) {
     SelectWidth(&window, 0);
     Click(&window, 1261);
     EXPECT_EQ(MessageBox::takeShownTexts(),
-              QStringList{"Bitmap`s width is lower than Printer`s PrintWidth !"});
+              QStringList{"The picture is damaged or incomplete, nothing was sent!"});
+    EXPECT_EQ(printer_->connectionCount(), 0u);
 }
 
 // Each print reads the file again; the preview keeps what it showed.

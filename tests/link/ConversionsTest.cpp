@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,38 @@ TEST(CodePages, GbkRoundTrip) {
     const std::u16string expected = u"打印测试 Teste Impress?o? 中文€\r\n";
     EXPECT_EQ(FromCodePage(ToCodePage(text, kCodePageGbk), kCodePageGbk), expected);
 }
+
+// Exactly the characters that ToCodePage turns into "?", each once, in order.
+struct OutsideCase {
+    const char *name;
+    std::u16string text;
+    int codePage;
+    std::vector<char32_t> outside;
+};
+
+void PrintTo(const OutsideCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class CharactersOutside : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(CharactersOutside, AreTheOnesThatBecomeQuestionMarks) {
+    const OutsideCase &c = GetParam();
+    EXPECT_EQ(CharactersOutsideCodePage(c.text, c.codePage), c.outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharactersOutside,
+    ::testing::Values(OutsideCase{"AllFit", u"Impressão € ?", 1252, {}},
+                      OutsideCase{"ChineseInWindows1252", u"打印 打 x", 1252, {U'打', U'印'}},
+                      OutsideCase{"PairOutsideTheBasicPlane", u"a😀", 1252, {U'😀'}},
+                      OutsideCase{"UnpairedSurrogate",
+                                  std::u16string(u"a") + char16_t(0xD800),
+                                  1252,
+                                  {char32_t(0xD800)}},
+                      OutsideCase{"GreekMuInCodePage860", u"µμ", 860, {U'μ'}},
+                      OutsideCase{"ChineseFitsGbk", u"打印€", 936, {}}),
+    [](const ::testing::TestParamInfo<OutsideCase> &info) { return info.param.name; });
 
 TEST(CodePages, OnlyTheProgramsPagesAreSupported) {
     EXPECT_TRUE(IsSupportedCodePage(860));

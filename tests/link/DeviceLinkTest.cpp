@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -108,6 +110,56 @@ INSTANTIATE_TEST_SUITE_P(
                       UsbChoiceCase{"OnlyTwentyAreLookedAt", {"lp20"}, Names(0, 19), ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// [Ports] USB pins one printer: a device path, or VID:PID[:serial] of the USB device.
+struct UsbPinCase {
+    const char *name;
+    std::string pin;    // {folder} stands for the stand-in folder
+    std::string used;   // empty: the opening fails
+    std::string cause;  // what follows the failure text
+};
+void PrintTo(const UsbPinCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+std::string WithFolder(std::string text, const std::string &folder) {
+    for (size_t at; (at = text.find("{folder}")) != std::string::npos;) {
+        text.replace(at, 8, folder);
+    }
+    return text;
+}
+
+class UsbPinTest : public UsbLinkTest, public ::testing::WithParamInterface<UsbPinCase> {};
+
+TEST_P(UsbPinTest, PinnedPrinterIsTheOneUsed) {
+    const UsbPinCase &c = GetParam();
+    usb_.add("lp0");
+    usb_.add("lp1");
+    ASSERT_TRUE(WriteIniText(u"Ports", u"USB", FromUtf8(WithFolder(c.pin, usb_.folder()))));
+    EXPECT_EQ(Send("job"), !c.used.empty());
+    for (const char *name : {"lp0", "lp1"}) {
+        EXPECT_EQ(usb_.contents(name), name == c.used ? "job" : "") << name;
+    }
+    if (c.used.empty()) {
+        EXPECT_EQ(ToUtf8(StatusText()), "USB：Failed to open and re-plug the USB or power-on! (" +
+                                            WithFolder(c.cause, usb_.folder()) + ")");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, UsbPinTest,
+    ::testing::Values(
+        UsbPinCase{"PathPicksTheSecondOfTwo", "{folder}/lp1", "lp1", ""},
+        UsbPinCase{"PathOfAPrinterThatIsNotThere", "{folder}/lp7", "",
+                   "{folder}/lp7: no such device — plug it in and switch it on, or map the port to "
+                   "its device in section [Ports] of Printer.ini"},
+        UsbPinCase{"NumbersNoPrinterHas", "04b8:0e15", "",
+                   "no USB printer present matches USB=04b8:0e15 in section [Ports] of "
+                   "Printer.ini"},
+        UsbPinCase{"NeitherPathNorNumbers", "lp1", "",
+                   "USB=lp1 in section [Ports] of Printer.ini is neither a device path nor "
+                   "VID:PID[:serial]"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(UsbLinkTest, WatcherReportsArrivalAndRemovalOfPrinters) {
     UsbPrinterWatcher watcher;
     ASSERT_GE(watcher.fd(), 0);
@@ -186,6 +238,34 @@ TEST_F(ParallelLinkTest, PrinterThatTakesNothingFailsTheWriteAndKeepsTheHandle) 
     EXPECT_NE(Link().parallelHandle, kInvalidHandle);
     close(filler);
     close(reader);
+}
+
+// A parallel port is a character device (a FIFO stands in for one); an ordinary file
+// would be overwritten from its first byte and the send reported as printed.
+TEST_F(ParallelLinkTest, TargetThatIsNoDeviceFailsTheOpeningAndIsLeftAlone) {
+    const std::string file = link_.folder().file("notes.txt");
+    { std::ofstream(file) << "keep me"; }
+    const std::string folder = link_.folder().file("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string &target : {file, folder}) {
+        ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", FromUtf8(target)));
+        EXPECT_FALSE(Send("job"));
+        EXPECT_EQ(StatusText(), u"LPT3 is invalid,Please re-select the parallel port! (" +
+                                    FromUtf8(target) + u" is not a character device or a FIFO)");
+        EXPECT_EQ(Link().parallelHandle, kInvalidHandle);
+        EXPECT_EQ(OpenParallelPort(u"LPT3"), kInvalidHandle);
+    }
+    IsChinese = true;
+    EXPECT_FALSE(OpenPrinterPort());
+    EXPECT_EQ(StatusText(),
+              u"LPT3无效,请重新选择并口! (" + FromUtf8(folder) + u" 不是字符设备或FIFO)");
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+}
+
+TEST_F(ParallelLinkTest, CharacterDeviceIsAPort) {
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", u"/dev/null"));
+    EXPECT_TRUE(Send("job"));
 }
 
 TEST_F(ParallelLinkTest, UnmappedNameIsInvalid) {

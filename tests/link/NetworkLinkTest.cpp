@@ -5,9 +5,13 @@
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +100,39 @@ TEST_F(NetworkLinkTest, NeverAcceptingPrinterTimesOutThreeTimesWithTheDefaultTim
     EXPECT_EQ(attempts.seen(), (Seen{{1, -3}, {2, -3}, {3, -3}}));
 }
 
+// The stop descriptor ends the attempts: one raised before the call ends the first wait,
+// one raised after the first failed attempt ends the pause before the second.
+TEST_F(NetworkLinkTest, ConnectWithTimeoutStopsWhenItsStopDescriptorIsRaised) {
+    LoopbackPrinter printer("127.113.3.1", 9100, LoopbackPrinter::Mode::NeverAccept);
+    const int stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(stop, 0);
+    const uint64_t one = 1;
+    using Seen = std::vector<std::pair<int, int>>;
+    {
+        Attempts attempts;
+        ASSERT_EQ(write(stop, &one, sizeof one), 8);
+        int socket = kInvalidHandle;
+        EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Timeout{30, 0}, stop),
+                  kConnectStopped);
+        EXPECT_EQ(socket, kInvalidHandle);
+        EXPECT_EQ(attempts.seen(), Seen{});
+    }
+    uint64_t count = 0;
+    ASSERT_EQ(read(stop, &count, sizeof count), 8);
+    Seen seen;
+    SetConnectAttemptObserver([&](int attempt, int result) {
+        seen.emplace_back(attempt, result);
+        ASSERT_EQ(write(stop, &one, sizeof one), 8);
+    });
+    int socket = kInvalidHandle;
+    EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Timeout{0, 200000}, stop),
+              kConnectStopped);
+    SetConnectAttemptObserver({});
+    EXPECT_EQ(socket, kInvalidHandle);
+    EXPECT_EQ(seen, (Seen{{1, -3}}));
+    close(stop);
+}
+
 TEST_F(NetworkLinkTest, ConnectWithTimeoutConnectsAndLeavesTheSocketOpen) {
     LoopbackPrinter printer("127.10.2.4", 4000);
     int socket = kInvalidHandle;
@@ -130,14 +167,31 @@ TEST_F(NetworkLinkTest, OpeningTakesTheAddressOfThePrinterIpField) {
     EXPECT_EQ(Link().printerIp, printer.ip());
 }
 
-TEST_F(NetworkLinkTest, SendErrorWithThePrinterBackOnLineSendsTheBlockTwiceAndFails) {
-    LoopbackPrinter printer("127.10.2.7");
+// The block goes a second time on a new connection, but the status says first that the
+// send failed, and that the printer may have its start twice: it must not read as a
+// plain success.
+struct ResendCase {
+    const char *name;
+    const char *address;
+    bool chinese;
+    std::u16string expected;
+};
+
+void PrintTo(const ResendCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class NetworkResend : public NetworkLinkTest, public ::testing::WithParamInterface<ResendCase> {};
+
+TEST_P(NetworkResend, SendErrorWithThePrinterBackOnLineSendsTheBlockTwiceAndSaysItFailed) {
+    LoopbackPrinter printer(GetParam().address);
     useNet(printer);
+    IsChinese = GetParam().chinese;
     // Larger than both socket buffers together, so that the reset meets the sender.
     const std::string block = Pattern(32 << 20);
     printer.closeNextAfter(64 << 10);
     EXPECT_FALSE(Send(block));
-    EXPECT_EQ(StatusText(), u"Network connection successfully!");
+    EXPECT_EQ(StatusText(), GetParam().expected);
     ASSERT_TRUE(printer.waitForBytes((64 << 10) + block.size()));
     ASSERT_EQ(printer.connectionCount(), 2u);
     EXPECT_EQ(printer.connection(0), block.substr(0, 64 << 10));
@@ -146,6 +200,17 @@ TEST_F(NetworkLinkTest, SendErrorWithThePrinterBackOnLineSendsTheBlockTwiceAndFa
     EXPECT_NE(Link().printerSocket, kInvalidHandle);  // the new connection stays for next time
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NetworkResend,
+    ::testing::Values(
+        ResendCase{"English", "127.10.2.7", false,
+                   u"Network send data failed. Network connection successfully! The block was "
+                   u"sent once more; the printer may have received its start twice."},
+        ResendCase{"Chinese", "127.114.1.1", true,
+                   u"NET:发送数据失败。网口:连接成功! "
+                   u"数据已重新发送一次,打印机可能收到了两次开头部分。"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(NetworkLinkTest, SendErrorWithThePrinterSwitchedOffEndsWithTheLongText) {
     LoopbackPrinter printer("127.10.2.10");
     useNet(printer);
@@ -153,7 +218,7 @@ TEST_F(NetworkLinkTest, SendErrorWithThePrinterSwitchedOffEndsWithTheLongText) {
     printer.closeNextAfter(64 << 10, LoopbackPrinter::AfterCut::SwitchOff);
     Attempts attempts;
     EXPECT_FALSE(Send(block));
-    EXPECT_EQ(StatusText(), kLongFailureEnglish);
+    EXPECT_EQ(StatusText(), u"Network send data failed. " + kLongFailureEnglish);
     EXPECT_EQ(attempts.seen().size(), 3u);
     EXPECT_EQ(Link().printerSocket, kInvalidHandle);
     EXPECT_EQ(printer.connectionCount(), 1u);

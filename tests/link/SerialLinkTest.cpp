@@ -1,10 +1,15 @@
 // The serial link on a pseudo-terminal: the line the opening leaves, the operations the
 // main window applies to an open port, and a failed write.
 #include "link/Link.h"
+#include "link/Conversions.h"
 #include "link/StatusText.h"
 #include "platform/SerialDevice.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/PtySerialPort.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -114,19 +119,46 @@ TEST_F(SerialLinkTest, SpeedChangeWithThePortClosedFails) {
     EXPECT_FALSE(ApplySerialFlowPosition(kInvalidHandle, 1));
 }
 
-TEST_F(SerialLinkTest, UnusableDataBitsLeaveTheLineAsItWasAndStillOpen) {
+// Linux has no 4-bit characters: the opening fails and says so, instead of sending with
+// the framing the port had.
+TEST_F(SerialLinkTest, DataBitsLinuxCannotSetFailTheOpeningAndSayWhy) {
     const PtySerialPort::Line before = port_.line();
     Link().dataBits = 4;
     Link().baudRate = 128000;
-    Link().stopBits = StopBits::Two;
-    Link().flowControl = true;
-    ASSERT_TRUE(Send("ok"));
-    PtySerialPort::Line line = port_.line();
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(), u"COM3 is invalid,Please re-select the serial port! (" +
+                                FromUtf8(port_.devicePath()) +
+                                u": 4 data bits cannot be set on this system — choose 5 to 8 "
+                                u"data bits in the communication settings)");
+    EXPECT_EQ(Link().serialHandle, kInvalidHandle);
+    const PtySerialPort::Line line = port_.line();
+    EXPECT_FALSE(line.exclusive);
     EXPECT_EQ(line.speed, before.speed);
-    EXPECT_EQ(line.stopBits, before.stopBits);
-    EXPECT_EQ(line.hardwareFlow, before.hardwareFlow);
-    EXPECT_TRUE(line.raw);
+    IsChinese = true;
+    EXPECT_FALSE(Send("lost"));
+    EXPECT_EQ(StatusText(),
+              u"COM3无效,请重新选择COM口! (" + FromUtf8(port_.devicePath()) +
+                  u": 4 个数据位在本系统上无法设置 — 请在通讯设置中选择 5 到 8 个数据位)");
+    Link().dataBits = 8;
+    ASSERT_TRUE(Send("ok"));
     ASSERT_TRUE(port_.waitForBytes(2));
+    EXPECT_EQ(port_.bytes(), "ok");
+}
+
+// Another program that holds the port exclusively keeps it, even from a privileged user.
+TEST_F(SerialLinkTest, PortHeldExclusivelyByAnotherProgramIsBusy) {
+    const int other = open(port_.devicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    EXPECT_FALSE(Send("x"));
+    EXPECT_EQ(StatusText(), u"COM3 is invalid,Please re-select the serial port! (" +
+                                FromUtf8(port_.devicePath()) +
+                                u": device busy — another program holds it exclusively; close "
+                                u"that program and try again)");
+    ioctl(other, TIOCNXCL);
+    close(other);
+    ASSERT_TRUE(Send("free"));
+    ASSERT_TRUE(port_.waitForBytes(4));
 }
 
 TEST_F(SerialLinkTest, UnmappedNameIsInvalid) {

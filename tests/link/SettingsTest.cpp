@@ -310,11 +310,81 @@ TEST_F(SettingsFile, WriteChangesOnlyTheFirstKeyOfTheFirstSection) {
     EXPECT_EQ(Contents(), "[NET]\nKEY=new\nkey=b\n[net]\nKEY=c\n");
 }
 
-TEST_F(SettingsFile, OtherEncodingsAreRewrittenAsUtf8) {
-    Write("[SET]\nBtName=Impress\xE3o\n");
-    ASSERT_TRUE(WriteIniText(u"SET", u"BtPinKey", u"1234"));
-    EXPECT_EQ(Contents(), "[SET]\nBtName=Impress\xC3\xA3o\nBtPinKey=1234\n");
+// UTF-16 little-endian bytes of a text.
+std::string Utf16(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
+
+// A write changes the one line it was asked to change, or adds lines; every other line
+// stays byte for byte, and the file keeps its encoding and byte-order marks. A value the
+// encoding cannot hold is refused and the file left as it was.
+struct RoundTrip {
+    const char *name;
+    std::string before;
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+    std::optional<std::string> after;  // nothing: refused, the file unchanged
+};
+
+void PrintTo(const RoundTrip &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RoundTripTest : public SettingsFile, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoundTripTest, ChangesOnlyTheLineAskedFor) {
+    const RoundTrip &c = GetParam();
+    Write(c.before);
+    EXPECT_EQ(WriteIniText(c.section, c.key, c.value), c.after.has_value());
+    EXPECT_EQ(Contents(), c.after.value_or(c.before));
+    if (c.after) {
+        EXPECT_EQ(ReadIniText(c.section, c.key, u"default", 4096), c.value);
+    }
+}
+
+// A Windows-1252 file with a 00 byte inside a value, and the same after Scale=7.
+const std::string kWindows1252WithZero = std::string("[SET]\r\nBtName=Impress\xE3o") + '\0' +
+                                         " rest of the line\r\nBtPinKey=1\r\n[QR]\r\nScale=2\r\n";
+const std::string kWindows1252WithZeroAfter =
+    std::string("[SET]\r\nBtName=Impress\xE3o") + '\0' +
+    " rest of the line\r\nBtPinKey=1\r\n[QR]\r\nScale=7\r\n";
+const std::u16string kUnpaired =
+    std::u16string(u"[SET]\r\nBtName=x") + char16_t(0xD800) + u"y\r\n[QR]\r\nScale=2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, RoundTripTest,
+    ::testing::Values(
+        RoundTrip{"Windows1252LineWithAZeroStaysWhole", kWindows1252WithZero, u"QR", u"Scale", u"7",
+                  kWindows1252WithZeroAfter},
+        RoundTrip{"Windows1252NewKeyInWindows1252", "[SET]\nBtName=Impress\xE3o\n", u"SET",
+                  u"BtPinKey", u"Ação", "[SET]\nBtName=Impress\xE3o\nBtPinKey=A\xE7\xE3o\n"},
+        RoundTrip{"Windows1252RefusesWhatItCannotHold", kWindows1252WithZero, u"SET", u"BtName",
+                  u"打印机", std::nullopt},
+        // Without its only byte that is not UTF-8, the file would read as UTF-8 and the
+        // other line would change from "Ã£" to "ã".
+        RoundTrip{"Windows1252ThatWouldReadAsUtf8", "[SET]\nBtName=\xC3\xA3\nBtPinKey=\xE3\n",
+                  u"SET", u"BtPinKey", u"1", std::nullopt},
+        RoundTrip{"Windows1252ThatBecomesAscii", "[SET]\nBtName=x\nBtPinKey=\xE3\n", u"SET",
+                  u"BtPinKey", u"1", "[SET]\nBtName=x\nBtPinKey=1\n"},
+        RoundTrip{"Utf16WithAnUnpairedSurrogate", "\xFF\xFE" + Utf16(kUnpaired), u"QR", u"Scale",
+                  u"打印",
+                  "\xFF\xFE" + Utf16(std::u16string(u"[SET]\r\nBtName=x") + char16_t(0xD800) +
+                                     u"y\r\n[QR]\r\nScale=打印\r\n")},
+        RoundTrip{"Utf16WithADoubledMark", "\xFF\xFE\xFF\xFE" + Utf16(u"[SET]\nBtName=x\n"), u"SET",
+                  u"BtPinKey", u"9", "\xFF\xFE\xFF\xFE" + Utf16(u"[SET]\nBtName=x\nBtPinKey=9\n")},
+        RoundTrip{"Utf16NewSectionAfterAnUnendedLine", "\xFF\xFE" + Utf16(u"[SET]\r\nA=1"), u"QR",
+                  u"Scale", u"3", "\xFF\xFE" + Utf16(u"[SET]\r\nA=1\r\n[QR]\r\nScale=3\r\n")},
+        RoundTrip{"Utf8WithADoubledMark", "\xEF\xBB\xBF\xEF\xBB\xBF[SET]\nBtName=x\n", u"SET",
+                  u"BtName", u"é", "\xEF\xBB\xBF\xEF\xBB\xBF[SET]\nBtName=\xC3\xA9\n"},
+        RoundTrip{"Utf8RefusesAnUnpairedSurrogate", "[SET]\nBtName=x\n", u"SET", u"BtName",
+                  std::u16string(1, char16_t(0xDC00)), std::nullopt}),
+    [](const ::testing::TestParamInfo<RoundTrip> &info) { return info.param.name; });
 
 TEST_F(SettingsFile, AddressIsWrittenIntoNetAsDottedText) {
     ASSERT_TRUE(WriteIniAddress(u"MASK", 0xFFFFFF00));
@@ -546,6 +616,65 @@ TEST_F(SettingsLocation, FolderIsKeptForTheRun) {
     SetSettingsFolder(executable.path());
     EXPECT_EQ(SettingsFolder(), executable.path());
     EXPECT_EQ(SettingsPath(), executable.path() + "/Printer.ini");
+}
+
+// An installed copy: the administrator's Printer.ini beside the read-only executable gives
+// the values until the first write copies it into the user's folder, which counts from
+// then on.
+class ShippedSettings : public ::testing::Test {
+  protected:
+    ShippedSettings() {
+        WriteFile(shipped.file("Printer.ini"),
+                  "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n");
+        SetSettingsFolder(own.path(), shipped.path());
+    }
+    ~ShippedSettings() override { SetSettingsFolder(own.path()); }
+
+    TempFolder shipped;
+    TempFolder own;
+};
+
+TEST_F(ShippedSettings, ShippedFileGivesTheValuesUntilTheFirstWrite) {
+    EXPECT_EQ(SettingsReadPath(), shipped.file("Printer.ini"));
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(LoadMainSettings().printerIp, 0x7F740009u);
+    EXPECT_FALSE(std::filesystem::exists(own.file("Printer.ini")));
+}
+
+TEST_F(ShippedSettings, FirstWriteCopiesTheShippedFileThenOnlyTheOwnCounts) {
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 250));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")),
+              "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n"
+              "[SET]\nBLMMAX=250\n");
+    EXPECT_EQ(ReadFile(shipped.file("Printer.ini")),
+              "; shipped\n[Printer Address]\nIP=127.116.0.9\n[Ports]\nCOM3=/dev/ttyUSB4\n");
+    EXPECT_EQ(SettingsReadPath(), own.file("Printer.ini"));
+    WriteFile(shipped.file("Printer.ini"), "[Ports]\nCOM3=/dev/ttyACM0\n");
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(ReadIniInt(u"SET", u"BLMMAX", 0), 250);
+}
+
+TEST_F(ShippedSettings, SavingTheMainSettingsCopiesTheShippedFileToo) {
+    MainSettings settings = LoadMainSettings();
+    settings.baudRate = 19200;
+    ASSERT_TRUE(SaveMainSettings(settings));
+    EXPECT_EQ(ReadIniText(u"Ports", u"COM3", u""), u"/dev/ttyUSB4");
+    EXPECT_EQ(ReadIniTextFrom(own.file("Printer.ini"), u"Printer Address", u"IP", u""),
+              u"127.116.0.9");
+    EXPECT_EQ(ReadIniIntFrom(own.file("Printer.ini"), u"Printer Set", u"BaudRate Select", 0),
+              19200);
+}
+
+TEST_F(ShippedSettings, FilesNamedByPathAreWrittenAsTheyAre) {
+    ASSERT_TRUE(WriteIniTextTo(own.file("Printer.ini"), u"QR", u"Scale", u"3"));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")), "[QR]\nScale=3\n");
+}
+
+TEST_F(ShippedSettings, WithoutAShippedFileTheOwnFolderStartsEmpty) {
+    std::filesystem::remove(shipped.file("Printer.ini"));
+    EXPECT_EQ(SettingsReadPath(), own.file("Printer.ini"));
+    ASSERT_TRUE(WriteIniInt(u"SET", u"BLMMAX", 250));
+    EXPECT_EQ(ReadFile(own.file("Printer.ini")), "[SET]\nBLMMAX=250\n");
 }
 
 TEST(ExecutableFolder, IsTheFolderOfThisTest) {

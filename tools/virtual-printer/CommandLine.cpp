@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "tools/virtual-printer/Control.h"
 
@@ -67,12 +68,17 @@ const char *UsageText() {
            "  --idle-ms N            quiet time that ends a job (default 2000)\n"
            "  --mac XX:XX:XX:XX:XX:XX --ip A.B.C.D --mask A.B.C.D --gateway A.B.C.D\n"
            "  --tcp-port N --dhcp    the network identity FOUND reports\n"
+           "  --apply-address        a SAVE also moves the interface and the listeners to the\n"
+           "                         new address (only inside a network namespace of its own)\n"
            "  --code-page N --chinese  code table and Chinese mode at start\n"
            "  --paper-out --near-end --cover-open --drawer-open --offline --feed-button\n"
            "  --recoverable-error --unrecoverable-error --cutter-error\n"
            "                         status conditions at start\n"
            "  --silent-status        the status port accepts connections but never answers\n"
-           "Standard input takes control lines: set CONDITION on|off, status, state, quit.\n";
+           "  --status-bytes 'HH ..' answer the status request with these 1 to 20 bytes\n"
+           "  --status-delay MS      the status port answers MS milliseconds late\n"
+           "Standard input takes control lines: set CONDITION on|off, status-bytes HH ...|off,\n"
+           "status-delay MS, status, state, quit.\n";
 }
 
 std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &result) {
@@ -93,6 +99,8 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
             o.pty = true;
         } else if (arg == "--dhcp") {
             o.initial.network.dhcp = true;
+        } else if (arg == "--apply-address") {
+            o.applyAddress = true;
         } else if (arg == "--chinese") {
             o.initial.chineseMode = true;
         } else if (arg.rfind("--", 0) == 0 && ConditionFlag(o.initial, arg.substr(2)) != nullptr) {
@@ -143,6 +151,12 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
         } else if (arg == "--code-page") {
             if (!ParseInt(text, 0, 255, o.initial.codePage)) {
                 return "--code-page takes 0 to 255, not " + text;
+            }
+        } else if (arg == "--status-bytes" || arg == "--status-delay") {
+            // The same as the control lines: "--status-bytes '00 60 00 00'".
+            const ControlOutcome outcome = ApplyControl(o.initial, arg.substr(2) + " " + text);
+            if (!outcome.stateChanged) {
+                return "--" + outcome.reply.substr(std::string_view("error: ").size());
             }
         } else {
             return "unknown option " + arg;

@@ -143,8 +143,10 @@ Extent MeasureNvLogos(std::span<const uint8_t> rest, size_t prefixLength, bool) 
     return rest.size() < pos ? NeedMore() : Complete(prefixLength + pos);
 }
 
+// The mode is judged as soon as it arrives, so that a wrong one costs only its head
+// even when the stream ends right after it.
 Extent MeasureBitImage(std::span<const uint8_t> rest, size_t prefixLength, bool) {
-    if (rest.size() < 3) {
+    if (rest.empty()) {
         return NeedMore();
     }
     const uint8_t m = rest[0];
@@ -156,7 +158,19 @@ Extent MeasureBitImage(std::span<const uint8_t> rest, size_t prefixLength, bool)
     } else {
         return Malformed(prefixLength + 1, "unknown bit-image mode");
     }
+    if (rest.size() < 3) {
+        return NeedMore();
+    }
     const size_t total = prefixLength + 3 + perColumn * FromLowHigh(rest[1], rest[2]);
+    return prefixLength + rest.size() < total ? NeedMore() : Complete(total);
+}
+
+// GS * x y: x * 8 columns of y bytes each.
+Extent MeasureDownloadedImage(std::span<const uint8_t> rest, size_t prefixLength, bool) {
+    if (rest.size() < 2) {
+        return NeedMore();
+    }
+    const size_t total = prefixLength + 2 + size_t{rest[0]} * rest[1] * 8;
     return prefixLength + rest.size() < total ? NeedMore() : Complete(total);
 }
 
@@ -312,7 +326,7 @@ std::string RealTime(Context &c, const Command &command) {
 }
 
 std::string StatusRequest(Context &c, const Command &command) {
-    const auto bytes = StatusBytes(c.state.status);
+    const std::vector<uint8_t> bytes = StatusReply(c.state);
     return Mnemonic("ESC v", command, 1) + ": status request, answered " + Reply(c, bytes);
 }
 
@@ -328,7 +342,9 @@ std::string Sensor(Context &c, const Command &command) {
 std::string Initialize(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->DiscardLine();
+        c.sink->SetLineSpacing(kDefaultLineSpacingDots);
     }
+    c.state.downloadedImage.reset();
     c.style = TextStyle{};
     c.barcodeHeight = 162;
     c.barcodeModuleWidth = 3;
@@ -432,6 +448,10 @@ std::string FeedLines(Context &c, const Command &command) {
         for (int i = 0; i < command.arg(0); ++i) {
             c.sink->LineFeed();
         }
+        if (command.arg(0) == 0) {
+            // Still prints what the line holds, as any print-and-feed does.
+            c.sink->FeedDots(0);
+        }
     }
     Printed(c);
     return Mnemonic("ESC d", command, 1) + ": print and feed " + Number(command.arg(0)) + " lines";
@@ -452,11 +472,18 @@ std::string LogOnly(const char *name, int args, const char *meaning, const Comma
     return Mnemonic(name, command, args) + ": " + meaning;
 }
 
-std::string DefaultLineSpacing(Context &, const Command &command) {
-    return LogOnly("ESC 2", 0, "default line spacing", command);
+std::string DefaultLineSpacing(Context &c, const Command &) {
+    if (c.sink != nullptr) {
+        c.sink->SetLineSpacing(kDefaultLineSpacingDots);
+    }
+    return "ESC 2: default line spacing, " + Number(kDefaultLineSpacingDots) + " dots";
 }
-std::string LineSpacing(Context &, const Command &command) {
-    return LogOnly("ESC 3", 1, "line spacing in dots", command);
+
+std::string LineSpacing(Context &c, const Command &command) {
+    if (c.sink != nullptr) {
+        c.sink->SetLineSpacing(command.arg(0));
+    }
+    return Mnemonic("ESC 3", command, 1) + ": line spacing " + Number(command.arg(0)) + " dots";
 }
 std::string Peripheral(Context &, const Command &command) {
     return LogOnly("ESC =", 1, "select peripheral device", command);
@@ -566,14 +593,14 @@ std::string DefineNvLogos(Context &c, const Command &command) {
            (sizes.empty() ? std::string() : " (" + sizes + ")");
 }
 
-std::vector<uint8_t> ColumnBandsToRows(const NvLogo &logo) {
-    const size_t bytesPerRow = size_t(logo.widthBytes);
-    const size_t columns = bytesPerRow * 8;
-    const size_t bands = size_t(logo.heightBands);
+// A column-band image (8 bits a byte, the first byte on top) turned into rows.
+std::vector<uint8_t> ColumnsToRows(std::span<const uint8_t> columnBands, size_t columns,
+                                   size_t bands) {
+    const size_t bytesPerRow = (columns + 7) / 8;
     std::vector<uint8_t> rows(bytesPerRow * bands * 8, 0);
     for (size_t x = 0; x < columns; ++x) {
         for (size_t b = 0; b < bands; ++b) {
-            const uint8_t byte = logo.columnBands[x * bands + b];
+            const uint8_t byte = columnBands[x * bands + b];
             for (size_t j = 0; j < 8; ++j) {
                 if ((byte & (0x80 >> j)) != 0) {
                     rows[(b * 8 + j) * bytesPerRow + x / 8] |=
@@ -583,6 +610,10 @@ std::vector<uint8_t> ColumnBandsToRows(const NvLogo &logo) {
         }
     }
     return rows;
+}
+
+std::vector<uint8_t> ColumnBandsToRows(const NvLogo &logo) {
+    return ColumnsToRows(logo.columnBands, size_t(logo.widthBytes) * 8, size_t(logo.heightBands));
 }
 
 int ScaleX(uint8_t m) {
@@ -629,29 +660,76 @@ std::string RasterImage(Context &c, const Command &command) {
            SizeModeName(m);
 }
 
+// On the 203 dpi head an 8-dot bit image is printed at a third of the head's vertical
+// density, each of its dots three rows tall, so that its band is as tall as a 24-dot one.
+constexpr int kEightDotRows = 3;
+
+const char *BitImageModeName(uint8_t m) {
+    switch (m) {
+        case 0:
+            return "8-dot single density";
+        case 1:
+            return "8-dot double density";
+        case 32:
+            return "24-dot single density";
+        default:
+            return "24-dot double density";
+    }
+}
+
 std::string BitImage(Context &c, const Command &command) {
     const auto body = command.body();
     const uint8_t m = body[0];
     const size_t columns = FromLowHigh(body[1], body[2]);
-    const size_t bands = m >= 32 ? 3 : 1;
-    const size_t bytesPerRow = (columns + 7) / 8;
-    std::vector<uint8_t> rows(bytesPerRow * bands * 8, 0);
-    for (size_t x = 0; x < columns; ++x) {
-        for (size_t b = 0; b < bands; ++b) {
-            const uint8_t byte = body[3 + x * bands + b];
-            for (size_t j = 0; j < 8; ++j) {
-                if ((byte & (0x80 >> j)) != 0) {
-                    rows[(b * 8 + j) * bytesPerRow + x / 8] |=
-                        static_cast<uint8_t>(0x80 >> (x % 8));
-                }
-            }
-        }
+    const bool eightDot = m < 32;
+    const size_t bands = eightDot ? 1 : 3;
+    const int scaleX = m == 0 || m == 32 ? 2 : 1;
+    const int scaleY = eightDot ? kEightDotRows : 1;
+    const int width = static_cast<int>(columns);
+    const int height = static_cast<int>(bands * 8);
+    if (c.sink != nullptr) {
+        c.sink->AddBitImage(width, height, ColumnsToRows(body.subspan(3), columns, bands), scaleX,
+                            scaleY, c.style.align);
     }
-    const bool singleDensity = m == 0 || m == 32;
-    PrintRaster(c, static_cast<int>(columns), static_cast<int>(bands * 8), rows,
-                singleDensity ? 2 : 1, 1);
-    return Mnemonic("ESC *", command, 3) + ": print bit image " +
-           ImageSize(static_cast<int>(columns), static_cast<int>(bands * 8));
+    Printed(c);
+    return Mnemonic("ESC *", command, 3) + ": bit image " + ImageSize(width, height) + ", " +
+           BitImageModeName(m) + ", " + ImageSize(width * scaleX, height * scaleY) + " on the line";
+}
+
+// GS * limits: at most 48 bytes a column and 1536 bytes of columns in all.
+constexpr int kMaxDownloadedBands = 48;
+constexpr int kMaxDownloadedBytes = 1536;
+
+std::string DefineDownloadedImage(Context &c, const Command &command) {
+    const std::string head = Mnemonic("GS *", command, 2);
+    const int x = command.arg(0);
+    const int y = command.arg(1);
+    if (x == 0 || y == 0 || y > kMaxDownloadedBands || x * y > kMaxDownloadedBytes) {
+        return head + ": size out of range, not stored";
+    }
+    NvLogo image;
+    image.widthBytes = x;
+    image.heightBands = y;
+    const auto data = command.body().subspan(2);
+    image.columnBands.assign(data.begin(), data.end());
+    c.state.downloadedImage = std::move(image);
+    return head + ": define downloaded bit image " + ImageSize(x * 8, y * 8);
+}
+
+std::string PrintDownloadedImage(Context &c, const Command &command) {
+    const std::string head = Mnemonic("GS /", command, 1);
+    const uint8_t m = command.arg(0);
+    if (m > 3 && (m < 48 || m > 51)) {
+        return head + ": invalid size mode, nothing printed";
+    }
+    if (!c.state.downloadedImage) {
+        return head + ": no downloaded bit image defined, nothing printed";
+    }
+    const NvLogo &image = *c.state.downloadedImage;
+    PrintRaster(c, image.widthBytes * 8, image.heightBands * 8, ColumnBandsToRows(image), ScaleX(m),
+                ScaleY(m));
+    return head + ": print downloaded bit image " +
+           ImageSize(image.widthBytes * 8, image.heightBands * 8) + ", " + SizeModeName(m);
 }
 
 std::string Cut(Context &c, const Command &command) {
@@ -1371,6 +1449,8 @@ const CommandRow kRows[] = {
     {{kGs, 'a'}, "GS a", Fixed(1), AutoStatusBack},
     {{kGs, 'I'}, "GS I", Fixed(1), PrinterId},
     {{kGs, 'v', '0'}, "GS v 0", Custom(MeasureRasterImage), RasterImage},
+    {{kGs, '*'}, "GS *", Custom(MeasureDownloadedImage), DefineDownloadedImage},
+    {{kGs, '/'}, "GS /", Fixed(1), PrintDownloadedImage},
     {{kGs, '(', 'k'}, "GS ( k", Custom(MeasureQr), Qr},
     {{kGs, '(', 'L'}, "GS ( L", Counted(0, 2), Graphics},
     {{kGs, '(', 'F'}, "GS ( F", Counted(0, 2), MarkPosition},

@@ -1,5 +1,6 @@
 #include "tools/virtual-printer/Control.h"
 
+#include <charconv>
 #include <vector>
 
 #include "tools/virtual-printer/Bytes.h"
@@ -23,6 +24,57 @@ std::vector<std::string_view> Words(std::string_view line) {
         pos = end == std::string_view::npos ? line.size() : end;
     }
     return words;
+}
+
+// One byte as two hexadecimal digits.
+bool ParseHexByte(std::string_view word, uint8_t &byte) {
+    if (word.size() != 2) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(word.data(), word.data() + 2, byte, 16);
+    return error == std::errc() && end == word.data() + 2;
+}
+
+ControlOutcome SetStatusBytes(PrinterState &state, const std::vector<std::string_view> &words) {
+    ControlOutcome outcome;
+    if (words.size() == 2 && words[1] == "off") {
+        state.statusBytesOverride.clear();
+        outcome.stateChanged = true;
+        outcome.reply = "ok status-bytes off";
+        return outcome;
+    }
+    const size_t count = words.size() - 1;
+    if (count < 1 || count > kStatusBytesLimit) {
+        outcome.reply = "error: status-bytes takes 1 to 20 hexadecimal bytes, or off";
+        return outcome;
+    }
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (!ParseHexByte(words[i + 1], bytes[i])) {
+            outcome.reply = "error: status-bytes: " + std::string(words[i + 1].substr(0, 8)) +
+                            " is not a hexadecimal byte";
+            return outcome;
+        }
+    }
+    state.statusBytesOverride = std::move(bytes);
+    outcome.stateChanged = true;
+    outcome.reply = "ok status-bytes " + HexBytes(state.statusBytesOverride);
+    return outcome;
+}
+
+ControlOutcome SetStatusDelay(PrinterState &state, std::string_view text) {
+    ControlOutcome outcome;
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 0 ||
+        milliseconds > kStatusDelayLimit) {
+        outcome.reply = "error: status-delay takes 0 to 60000 milliseconds";
+        return outcome;
+    }
+    state.statusDelayMilliseconds = milliseconds;
+    outcome.stateChanged = true;
+    outcome.reply = "ok status-delay " + std::to_string(milliseconds);
+    return outcome;
 }
 
 }  // namespace
@@ -75,8 +127,14 @@ ControlOutcome ApplyControl(PrinterState &state, std::string_view line) {
         return outcome;
     }
     if (words[0] == "status" && words.size() == 1) {
-        outcome.reply = "status " + HexBytes(StatusBytes(state.status));
+        outcome.reply = "status " + HexBytes(StatusReply(state));
         return outcome;
+    }
+    if (words[0] == "status-bytes") {
+        return SetStatusBytes(state, words);
+    }
+    if (words[0] == "status-delay" && words.size() == 2) {
+        return SetStatusDelay(state, words[1]);
     }
     if (words[0] == "state" && words.size() == 1) {
         outcome.reply = StateToJson(state);

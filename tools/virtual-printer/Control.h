@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "tools/virtual-printer/PrinterState.h"
 
 namespace vprinter {
+
+// A status override holds at most as much as the network monitor takes in one read.
+inline constexpr size_t kStatusBytesLimit = 20;
+inline constexpr int kStatusDelayLimit = 60000;
 
 struct ControlOutcome {
     std::string reply;  // one line, without its line end
@@ -17,7 +22,10 @@ struct ControlOutcome {
 //   set CONDITION on|off   CONDITION: paper-out near-end cover-open drawer-open offline
 //                          feed-button recoverable-error unrecoverable-error cutter-error
 //                          silent-status
-//   status                 the four status bytes
+//   status-bytes HH ...|off  answer the status request with these 1 to 20 bytes instead
+//                          of the conditions (off: from the conditions again)
+//   status-delay MS        the status port answers MS milliseconds (0 to 60000) late
+//   status                 the status reply
 //   state                  the state as JSON
 //   quit                   shut down
 // Unknown lines are answered with an error line and change nothing.

@@ -92,4 +92,13 @@ DatagramOutcome HandleDatagram(NetworkIdentity &identity, std::span<const uint8_
     return outcome;
 }
 
+bool AnswerByBroadcast(const NetworkIdentity &identity, uint32_t asker) {
+    auto hostOrder = [](const std::array<uint8_t, 4> &a) {
+        return uint32_t{a[0]} << 24 | uint32_t{a[1]} << 16 | uint32_t{a[2]} << 8 | a[3];
+    };
+    const uint32_t mask = hostOrder(identity.mask);
+    const bool loopback = asker >> 24 == 127;
+    return !loopback && (asker & mask) != (hostOrder(identity.ip) & mask);
+}
+
 }  // namespace vprinter

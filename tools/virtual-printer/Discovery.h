@@ -30,4 +30,9 @@ std::vector<uint8_t> BuildFound(const NetworkIdentity &identity);
 // IP address, mask, gateway and DHCP flag. Anything else changes nothing.
 DatagramOutcome HandleDatagram(NetworkIdentity &identity, std::span<const uint8_t> datagram);
 
+// A printer answers a computer outside its own subnet by broadcast, since it has no route
+// to it; one on the loopback (the same machine) is always answered directly. The asker's
+// address in host order.
+bool AnswerByBroadcast(const NetworkIdentity &identity, uint32_t asker);
+
 }  // namespace vprinter

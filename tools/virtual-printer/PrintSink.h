@@ -11,6 +11,9 @@ struct PrinterState;
 
 enum class Align { Left = 0, Center = 1, Right = 2 };
 
+// The line spacing at power-on, after ESC 2 and after ESC @, in dots.
+inline constexpr int kDefaultLineSpacingDots = 30;
+
 // What a printed character looks like at the moment it is received.
 struct TextStyle {
     bool fontB = false;  // font A 12x24, font B 9x17
@@ -30,8 +33,12 @@ class PrintSink {
     // Characters already decoded from the active code page; added to the current line. A
     // tab (U+0009) moves on to the next tab stop.
     virtual void PrintText(std::u16string_view text, const TextStyle &style) = 0;
-    // LF: prints the current line and moves to the next.
+    // LF: prints the current line and moves the paper on by the line spacing, or by the
+    // line's height when that is taller.
     virtual void LineFeed() = 0;
+    // ESC 2, ESC 3 n and ESC @: the line spacing of the lines that follow, in dots. The
+    // printer keeps one, whichever link it came by.
+    virtual void SetLineSpacing(int dots) = 0;
     // ESC @: the printer clears its print buffer, so the characters of a line not yet
     // printed are lost.
     virtual void DiscardLine() {}
@@ -41,6 +48,10 @@ class PrintSink {
     // Rows of widthDots dots, packed row after row, most significant bit first,
     // (widthDots + 7) / 8 bytes a row; each dot scaled by scaleX x scaleY.
     virtual void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
+                             int scaleX, int scaleY, Align align) = 0;
+    // ESC *: a band of a bit image, packed as for PrintRaster, put on the current line
+    // after what the line already holds; it is printed with the line.
+    virtual void AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
                              int scaleX, int scaleY, Align align) = 0;
     // GS k type m (0-6 as function A, 65-73 as function B), with GS h height and GS w
     // module width; hri is the GS H position (0 none, 1 above, 2 below, 3 both).

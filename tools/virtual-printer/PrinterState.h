@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +17,9 @@ inline constexpr std::array<int, 4> kSerialSpeeds = {9600, 19200, 38400, 115200}
 
 enum class Interface : uint8_t { Usb = 0, EmulatedSerial = 1 };
 
-// One image of the last FS q: (widthBytes x 8) columns, heightBands x 8 rows, stored as
-// column bands: per column, heightBands bytes top to bottom, most significant bit on top.
+// One image of the last FS q (or the GS * image): (widthBytes x 8) columns, heightBands x 8
+// rows, stored as column bands: per column, heightBands bytes top to bottom, most
+// significant bit on top.
 struct NvLogo {
     int widthBytes = 0;
     int heightBands = 0;
@@ -105,6 +107,8 @@ struct PrinterState {
     WifiSettings wifi;
 
     std::vector<NvLogo> nvLogos;
+    // The GS * bit image, in working memory: replaced by the next GS *, lost at ESC @.
+    std::optional<NvLogo> downloadedImage;
     std::map<std::pair<uint8_t, uint8_t>, NvGraphic> nvGraphics;  // by (kc1, kc2)
 
     int qrModuleSize = 3;
@@ -119,6 +123,11 @@ struct PrinterState {
     StatusConditions status;
     // The status port accepts connections and reads requests but never answers.
     bool silentStatusPort = false;
+    // Raw bytes that answer the status request instead of the conditions, as any printer
+    // might send them: a zero word, top bits, a short reply. Empty: from the conditions.
+    std::vector<uint8_t> statusBytesOverride;
+    // The status port's answers go out this long after their request.
+    int statusDelayMilliseconds = 0;
 };
 
 }  // namespace vprinter

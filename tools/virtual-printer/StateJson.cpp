@@ -174,7 +174,7 @@ std::string StateToJson(const PrinterState &s) {
             c.Bool("recoverableError", s.status.recoverableError);
             c.Bool("unrecoverableError", s.status.unrecoverableError);
             c.Bool("cutterError", s.status.cutterError);
-            const auto bytes = StatusBytes(s.status);
+            const std::vector<uint8_t> bytes = StatusReply(s);
             std::string &list = c.Key("bytes");
             list += '[';
             for (size_t i = 0; i < bytes.size(); ++i) {
@@ -183,6 +183,7 @@ std::string StateToJson(const PrinterState &s) {
             list += ']';
         }
         o.Bool("silentStatusPort", s.silentStatusPort);
+        o.Int("statusDelayMilliseconds", s.statusDelayMilliseconds);
     }
     return out;
 }

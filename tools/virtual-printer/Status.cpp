@@ -26,6 +26,14 @@ std::array<uint8_t, 4> StatusBytes(const StatusConditions &s) {
     return {s0, s1, s2, 0x00};
 }
 
+std::vector<uint8_t> StatusReply(const PrinterState &state) {
+    if (!state.statusBytesOverride.empty()) {
+        return state.statusBytesOverride;
+    }
+    const auto bytes = StatusBytes(state.status);
+    return {bytes.begin(), bytes.end()};
+}
+
 bool RealTimeStatus(int n, const StatusConditions &s, uint8_t &reply) {
     switch (n) {
         case 1:

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "tools/virtual-printer/PrinterState.h"
 
@@ -15,6 +16,8 @@ namespace vprinter {
 //   s3: 00
 // The network status monitor lights its drawer lamp red while 04 is clear.
 std::array<uint8_t, 4> StatusBytes(const StatusConditions &status);
+// The answer to 1B 76 00: the override when one is set, otherwise the four bytes above.
+std::vector<uint8_t> StatusReply(const PrinterState &state);
 
 // DLE EOT n (n = 1 printer, 2 offline cause, 3 error cause, 4 roll paper sensor); a byte
 // with bits 1 and 4 set as the fixed bits of the reply. Other n: no answer.

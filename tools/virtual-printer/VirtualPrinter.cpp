@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/NetworkInterfaces.h"
+#include "tools/virtual-printer/AddressChange.h"
 #include "tools/virtual-printer/Discovery.h"
 #include "tools/virtual-printer/StateJson.h"
 
@@ -38,6 +40,28 @@ void CloseFd(int &fd) {
         close(fd);
         fd = -1;
     }
+}
+
+uint32_t HostOrder(const std::array<uint8_t, 4> &a) {
+    return uint32_t{a[0]} << 24 | uint32_t{a[1]} << 16 | uint32_t{a[2]} << 8 | a[3];
+}
+
+std::string DottedText(const std::array<uint8_t, 4> &a) {
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+           std::to_string(a[3]);
+}
+
+// The interface a datagram came in by, from its IP_PKTINFO; 0 when it is not known.
+int ArrivalInterface(msghdr &message) {
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(header), sizeof info);
+            return info.ipi_ifindex;
+        }
+    }
+    return 0;
 }
 
 std::string SocketAddress(const sockaddr_in &address) {
@@ -64,6 +88,12 @@ int OpenBoundSocket(int type, const std::string &address, int port, int &boundPo
     }
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (type == SOCK_DGRAM) {
+        // Answers to askers outside the printer's subnet go by broadcast, out of the
+        // interface the question came in by.
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+    }
     const std::string where = address + ":" + std::to_string(port);
     if (bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         error = SystemError("cannot bind " + where);
@@ -96,6 +126,38 @@ std::string WriteReply(int fd, bool socket, std::span<const uint8_t> bytes) {
             return SystemError("cannot send the reply");
         }
         done += static_cast<size_t>(n);
+    }
+    return {};
+}
+
+// To the asker, or by broadcast when it is outside the printer's subnet.
+std::string SendDiscoveryReply(int fd, const NetworkIdentity &identity,
+                               std::span<const uint8_t> reply, const sockaddr_in &asker,
+                               int arrivalInterface) {
+    sockaddr_in to = asker;
+    iovec piece{const_cast<uint8_t *>(reply.data()), reply.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    if (AnswerByBroadcast(identity, ntohl(asker.sin_addr.s_addr))) {
+        // Out of the interface the question came in by: without a default route the
+        // broadcast would have no way out.
+        to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_ifindex = arrivalInterface;
+        std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    }
+    if (sendmsg(fd, &message, MSG_NOSIGNAL) < 0) {
+        return SystemError("cannot answer " + SocketAddress(asker) + " at " + SocketAddress(to));
     }
     return {};
 }
@@ -154,6 +216,11 @@ std::string VirtualPrinter::Start() {
     }
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
+    if (options_.applyAddress && !InPrivateNetworkNamespace()) {
+        return "--apply-address changes a network interface, so it runs only inside a network "
+               "namespace of its own (ip netns, unshare -n)";
+    }
+    AdoptInterfaceIdentity();
     if (!options_.outFolder.empty()) {
         error = output_.Open(options_.outFolder);
     }
@@ -223,6 +290,24 @@ std::string VirtualPrinter::Start() {
     std::lock_guard lock(mutex_);
     StateChanged();
     return {};
+}
+
+void VirtualPrinter::AdoptInterfaceIdentity() {
+    in_addr bound{};
+    const bool everyAddress = inet_pton(AF_INET, options_.bindAddress.c_str(), &bound) == 1 &&
+                              bound.s_addr == htonl(INADDR_ANY);
+    if (!everyAddress || state_.network.ip != std::array<uint8_t, 4>{0, 0, 0, 0}) {
+        return;
+    }
+    for (const Ipv4Interface &interface : ListIpv4Interfaces()) {
+        if (interface.up && !interface.loopback) {
+            for (int i = 0; i < 4; ++i) {
+                state_.network.ip[i] = static_cast<uint8_t>(interface.address >> (24 - 8 * i));
+                state_.network.mask[i] = static_cast<uint8_t>(interface.mask >> (24 - 8 * i));
+            }
+            return;
+        }
+    }
 }
 
 void VirtualPrinter::Stop() {
@@ -304,9 +389,18 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
     }
     const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes);
-    const bool silent = stream.name == kConfigStream && state_.silentStatusPort;
-    if (!reply.empty() && replyFd >= 0 && !silent) {
-        Report(WriteReply(replyFd, socket, reply));
+    const bool statusPort = stream.name == kConfigStream;
+    if (!reply.empty() && replyFd >= 0 && !(statusPort && state_.silentStatusPort)) {
+        if (statusPort && (state_.statusDelayMilliseconds > 0 || !lateReplies_.empty())) {
+            // Never ahead of an answer still held back, whatever the delay is now.
+            auto due = Clock::now() + std::chrono::milliseconds(state_.statusDelayMilliseconds);
+            for (const LateReply &late : lateReplies_) {
+                due = std::max(due, late.due);
+            }
+            lateReplies_.push_back({replyFd, due, reply});
+        } else {
+            Report(WriteReply(replyFd, socket, reply));
+        }
     }
     if (stream.interpreter->TakeStateChanged()) {
         StateChanged();
@@ -318,9 +412,16 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
 void VirtualPrinter::HandleDatagram() {
     uint8_t buffer[kDatagramSize];
     sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    const ssize_t n = recvfrom(discoverySocket_, buffer, sizeof buffer, MSG_TRUNC,
-                               reinterpret_cast<sockaddr *>(&from), &fromLength);
+    iovec piece{buffer, sizeof buffer};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(discoverySocket_, &message, MSG_TRUNC);
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             Report(SystemError("cannot receive a datagram"));
@@ -329,6 +430,7 @@ void VirtualPrinter::HandleDatagram() {
     }
     std::lock_guard lock(mutex_);
     const size_t length = static_cast<size_t>(n);
+    const NetworkIdentity before = state_.network;
     DatagramOutcome outcome;
     if (length > sizeof buffer) {
         outcome.meaning = "datagram of " + std::to_string(length) + " bytes: ignored";
@@ -339,15 +441,55 @@ void VirtualPrinter::HandleDatagram() {
                               SocketAddress(from) + "  " +
                                   HexBytes({buffer, std::min(length, sizeof buffer)}, 40) + "  " +
                                   outcome.meaning));
-    if (!outcome.reply.empty() &&
-        sendto(discoverySocket_, outcome.reply.data(), outcome.reply.size(), MSG_NOSIGNAL,
-               reinterpret_cast<const sockaddr *>(&from), fromLength) < 0) {
-        Report(SystemError("cannot answer " + SocketAddress(from)));
+    if (!outcome.reply.empty()) {
+        Report(SendDiscoveryReply(discoverySocket_, state_.network, outcome.reply, from,
+                                  ArrivalInterface(message)));
     }
     if (outcome.identityChanged) {
+        if (options_.applyAddress) {
+            MoveToAddress(before.ip);
+        }
         StateChanged();
     }
     progress_.notify_all();
+}
+
+void VirtualPrinter::MoveToAddress(const std::array<uint8_t, 4> &oldIp) {
+    const NetworkIdentity &now = state_.network;
+    if (now.ip == oldIp) {
+        return;
+    }
+    std::string interfaceName;
+    const std::string error = MoveInterfaceAddress(HostOrder(oldIp), HostOrder(now.ip),
+                                                   HostOrder(now.mask), interfaceName);
+    if (!error.empty()) {
+        Report(output_.AppendLine("discovery.log", "address not moved: " + error));
+        Report(error);
+        return;
+    }
+    const std::string newAddress = DottedText(now.ip);
+    Report(output_.AppendLine("discovery.log", "moved " + interfaceName + " to " + newAddress +
+                                                   "/" + DottedText(now.mask)));
+    if (options_.bindAddress == DottedText(oldIp)) {
+        Report(Reopen(newAddress));
+    }
+}
+
+std::string VirtualPrinter::Reopen(const std::string &address) {
+    options_.bindAddress = address;
+    std::string error;
+    auto reopen = [&](int &fd, int type, int &port) {
+        if (fd < 0 || !error.empty()) {
+            return;
+        }
+        CloseFd(fd);
+        fd = OpenBoundSocket(type, address, port, port, error);
+    };
+    reopen(printListener_, SOCK_STREAM, printPort_);
+    reopen(statusListener_, SOCK_STREAM, statusPort_);
+    reopen(discoverySocket_, SOCK_DGRAM, discoveryPort_);
+    transportsMoved_ = true;
+    return error;
 }
 
 void VirtualPrinter::HandleControl(int controlFd, int replyFd) {
@@ -397,11 +539,34 @@ void VirtualPrinter::FlushIdle(bool all) {
     progress_.notify_all();
 }
 
+void VirtualPrinter::SendDueReplies() {
+    std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    size_t sent = 0;
+    while (sent < lateReplies_.size() && lateReplies_[sent].due <= now) {
+        Report(WriteReply(lateReplies_[sent].fd, true, lateReplies_[sent].bytes));
+        ++sent;
+    }
+    lateReplies_.erase(lateReplies_.begin(), lateReplies_.begin() + static_cast<long>(sent));
+}
+
+// Before its connection closes, so that a later connection given the same descriptor
+// never gets them.
+void VirtualPrinter::DropLateReplies(int fd) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(lateReplies_, [fd](const LateReply &late) { return late.fd == fd; });
+}
+
 int VirtualPrinter::NextTimeout() const {
     std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
     long long best = -1;
+    if (!lateReplies_.empty()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(lateReplies_.front().due - now).count();
+        best = std::max<long long>(left, 0);
+    }
     for (const auto &stream : streams_) {
         if (!stream->interpreter->HasPending()) {
             continue;
@@ -519,13 +684,20 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
                         Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, fd,
                                 true);
                     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                        DropLateReplies(connection.fd);
                         CloseFd(connection.fd);
                     }
                     break;
                 }
             }
+            if (transportsMoved_) {
+                // The listeners were reopened: what poll reported is out of date.
+                transportsMoved_ = false;
+                break;
+            }
         }
         std::erase_if(connections_, [](const Connection &c) { return c.fd < 0; });
+        SendDueReplies();
         FlushIdle(false);
     }
     FlushIdle(true);
@@ -533,6 +705,10 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
 }
 
 void VirtualPrinter::CloseAll() {
+    {
+        std::lock_guard lock(mutex_);
+        lateReplies_.clear();
+    }
     for (Connection &connection : connections_) {
         CloseFd(connection.fd);
     }

@@ -31,6 +31,10 @@ struct Options {
     int idleMilliseconds = 2000;  // quiet time after which a stream's job ends
     // Keep every stream's bytes and log lines in memory too (for tests: Captured, LogLines).
     bool keepInMemory = false;
+    // A SAVE with this printer's MAC also moves the interface that holds its address, and
+    // listeners bound to that address, to the new one. Only in a network namespace of its
+    // own.
+    bool applyAddress = false;
     PrinterState initial;
 };
 
@@ -82,8 +86,15 @@ class VirtualPrinter {
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
     void HandleDatagram();
+    void MoveToAddress(const std::array<uint8_t, 4> &oldIp);
+    std::string Reopen(const std::string &address);
+    // Listening on every address with no IP of its own given, the printer reports the
+    // address and mask of its first interface that is up.
+    void AdoptInterfaceIdentity();
     void HandleControl(int controlFd, int replyFd);
     void FlushIdle(bool all);
+    void SendDueReplies();
+    void DropLateReplies(int fd);
     int NextTimeout() const;
     void StateChanged();
     void Report(const std::string &error);
@@ -97,10 +108,18 @@ class VirtualPrinter {
     OutputFolder output_;
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<Connection> connections_;
+    // Answers of the status port held back by its delay, in the order they go.
+    struct LateReply {
+        int fd;
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<LateReply> lateReplies_;
     std::string controlBuffer_;
     bool controlOpen_ = true;
     bool quit_ = false;
     std::atomic<bool> stopRequested_{false};
+    bool transportsMoved_ = false;
 
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

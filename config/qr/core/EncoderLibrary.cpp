@@ -1,12 +1,17 @@
 #include "config/qr/core/EncoderLibrary.h"
 
-#include "link/Settings.h"
+#include "link/ProgramFiles.h"
 
 #include <dlfcn.h>
 
 EncoderLibrary::EncoderLibrary(const std::string &name) {
     if (name.find('/') == std::string::npos) {
-        handle_ = dlopen((ExecutableFolder() + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        for (const std::string &folder : ProgramLibraryFolders()) {
+            handle_ = dlopen((folder + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle_ != nullptr) {
+                break;
+            }
+        }
     }
     if (handle_ == nullptr) {
         handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -5,10 +5,11 @@
 #include <string>
 
 // One load of the encoder library, unloaded when it goes. A name without a folder is
-// looked for in the program's own folder first, where the library is built and shipped,
-// then along the usual library path; the run path alone is not enough, as a sanitizer's
-// dlopen hook makes the loader search the hook's run path instead of the program's. A
-// missing export stays null and is never called.
+// looked for in the program's own folders first (beside the executable in a build,
+// <prefix>/lib/korvex when installed: link/ProgramFiles.h), then along the usual library
+// path; the run path alone is not enough, as a sanitizer's dlopen hook makes the loader
+// search the hook's run path instead of the program's. A missing export stays null and
+// is never called.
 class EncoderLibrary {
   public:
     explicit EncoderLibrary(const std::string &name);

@@ -2,12 +2,16 @@
 
 #include "config/qr/core/QrEncoderLibrary.h"
 #include "controls/MessageBox.h"
+#include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "tests/config/qr/QrTestSupport.h"
+#include "tests/imaging/BadPictureFiles.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/TempFolder.h"
+
+#include <dlfcn.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -520,5 +524,73 @@ TEST_F(BarCodeWindowTest, SuccessWithoutBitmapKeepsThePreview) {
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     EXPECT_TRUE(holder_->pixmap().isNull());
 }
+
+// Closing the window leaves the encoder library unloaded.
+TEST_F(BarCodeWindowTest, LibraryIsNotLoadedOnceTheWindowIsClosed) {
+    {
+        auto dialog = open();
+        edit_->setPlainText("AB");
+        ASSERT_FALSE(holder_->pixmap().isNull());
+        dialog->reject();
+    }
+    EXPECT_EQ(dlopen(KORVEX_ENCODER_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// A character code page 1252 lacks would be printed as "?": the window names it before
+// anything is sent, and sends only when the user agrees.
+TEST_F(BarCodeWindowTest, CharactersTheCodePageLacksAreNamedBeforePrinting) {
+    LoopbackPrinter printer("127.114.4.1");
+    usePrinter(printer);
+    auto dialog = open(KORVEX_SPY_ENCODER);
+    edit_->setPlainText(QString::fromUtf16(u"二维码 AB"));
+    MessageBox::takeShownTexts();
+    const QStringList question{QString::fromUtf16(
+        u"These characters cannot be sent in code page 1252 and would be printed as \"?\": 二 "
+        u"(U+4E8C), 维 (U+7EF4), 码 (U+7801).\nSend anyway?")};
+    MessageBox::setNextAnswer(QMessageBox::No);
+    print_->click();
+    EXPECT_EQ(MessageBox::takeShownTexts(), question);
+    IsChinese = true;
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    print_->click();
+    EXPECT_EQ(
+        MessageBox::takeShownTexts(),
+        QStringList{QString::fromUtf16(u"以下字符无法用代码页 1252 发送,将打印为“?”:二 "
+                                       u"(U+4E8C), 维 (U+7EF4), 码 (U+7801)。\n仍要发送吗?")});
+    ASSERT_TRUE(printer.waitForConnections(4));
+    ASSERT_TRUE(printer.waitForBytes(9 + 6 + 14 + 8));
+    EXPECT_EQ(printer.connection(2), std::string("\x1D\x28\x6B\x30\x80\x07\x00??? AB\0", 14));
+}
+
+// The files a technician really has, through the preview: the encoder leaves each one as
+// its bitmap, and the window shows it or says what is wrong with it.
+class BarCodePreviewFile : public BarCodeWindowTest, public ::testing::WithParamInterface<size_t> {
+  protected:
+    const PictureFileCase &File() const { return files_[GetParam()]; }
+    std::vector<PictureFileCase> files_ = PictureFileCases();
+};
+
+TEST_P(BarCodePreviewFile, IsShownOrRefusedWithItsMessage) {
+    const std::string path = folder_.file("left-by-encoder.bmp");
+    WriteBytes(path, File().bytes());
+    ASSERT_TRUE(WriteIniText(u"Spy", u"Bitmap", FromUtf8(path)));
+    auto dialog = open(KORVEX_SPY_ENCODER);
+    const QStringList shown = MessageBox::takeShownTexts();
+    const bool bitmap = File().printed && File().bytes().starts_with("BM");
+    if (bitmap) {
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(holder_->size(), QSize(int(File().printed->width), int(File().printed->height)));
+        return;
+    }
+    const std::u16string reason = File().printed ? kDamagedReason : File().reason;
+    EXPECT_EQ(shown, QStringList{QString::fromStdU16String(u"can't create bitmap\n" + reason)});
+    EXPECT_TRUE(holder_->pixmap().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BarCodePreviewFile,
+                         ::testing::Range(size_t(0), PictureFileCases().size()),
+                         [](const auto &info) {
+                             return std::string(PictureFileCases()[info.param].name);
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "config/qr/core/QrEncoderLibrary.h"
 #include "link/Settings.h"
 #include "tests/config/qr/QrTestSupport.h"
+#include "tests/support/BuildFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <dlfcn.h>
@@ -99,6 +100,7 @@ TEST_F(EnCodeQrTest, AnswersAStatusTextOnSuccess) {
 
 // The window's way: by name, found in the program's own folder.
 TEST_F(EnCodeQrTest, LoadsByNameFromTheProgramFolder) {
+    ProgramFolderFor build(kBuildProgramFolder);
     EncoderLibrary library(kEncoderLibraryName);
     ASSERT_TRUE(library.complete());
     library.setConfigFile(settingsPath_);
@@ -106,6 +108,40 @@ TEST_F(EnCodeQrTest, LoadsByNameFromTheProgramFolder) {
     library.unload();
     EXPECT_FALSE(library.complete());
     EXPECT_EQ(DecodeWithZbar(bitmapPath()), "AB");
+}
+
+// An installed copy: the program in <prefix>/bin, the library in <prefix>/lib/korvex.
+TEST_F(EnCodeQrTest, LoadsByNameFromTheInstalledLayout) {
+    const std::filesystem::path prefix = folder_.file("usr");
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "lib/korvex");
+    std::filesystem::copy_file(KORVEX_ENCODER_PATH, prefix / "lib/korvex" / kEncoderLibraryName);
+    ProgramFolderFor installed((prefix / "bin").string());
+    EXPECT_FALSE(EncoderLibrary("libNoSuchEncoder.so").complete());
+    EncoderLibrary library(kEncoderLibraryName);
+    ASSERT_TRUE(library.complete());
+    library.setConfigFile(settingsPath_);
+    EXPECT_TRUE(library.encode("CD"));
+    library.unload();
+    EXPECT_EQ(DecodeWithZbar(bitmapPath()), "CD");
+}
+
+// The window lets the library go after each preview; nothing in it (a unique symbol of
+// the standard library, say) may keep it loaded.
+TEST_F(EnCodeQrTest, IsGoneOnceItIsLetGo) {
+    setConfigFile_(settingsPath_.c_str());
+    ASSERT_TRUE(EncoderSucceeded(encode_("AB", "")));
+    ASSERT_EQ(dlclose(handle_), 0);
+    handle_ = nullptr;
+    EXPECT_EQ(dlopen(KORVEX_ENCODER_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    ProgramFolderFor build(kBuildProgramFolder);
+    EncoderLibrary library(kEncoderLibraryName);
+    ASSERT_TRUE(library.complete());
+    library.setConfigFile(settingsPath_);
+    EXPECT_TRUE(library.encode("CD"));
+    library.unload();
+    EXPECT_EQ(dlopen(KORVEX_ENCODER_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(EnCodeQrTest, MissingKeysGiveLevel25AndScale2) {

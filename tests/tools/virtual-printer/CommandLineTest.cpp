@@ -24,10 +24,11 @@ TEST(CommandLineTest, DefaultsListenOnLoopbackWithThePrinterPorts) {
 
 TEST(CommandLineTest, IdentityAndConditionsComeFromOptions) {
     CommandLine line;
-    ASSERT_EQ(ParseCommandLine({"--bind", "127.20.9.1", "--print-port", "0", "--status-port", "off",
-                                "--mac", "02-00-00-00-20-09", "--mask", "255.255.0.0", "--dhcp",
-                                "--paper-out", "--silent-status", "--pty", "--out", "o"},
-                               line),
+    ASSERT_EQ(ParseCommandLine(
+                  {"--bind", "127.20.9.1", "--print-port", "0", "--status-port", "off", "--mac",
+                   "02-00-00-00-20-09", "--mask", "255.255.0.0", "--dhcp", "--paper-out",
+                   "--silent-status", "--pty", "--out", "o", "--apply-address"},
+                  line),
               "");
     const Options &o = line.options;
     EXPECT_EQ(o.bindAddress, "127.20.9.1");
@@ -41,6 +42,7 @@ TEST(CommandLineTest, IdentityAndConditionsComeFromOptions) {
     EXPECT_TRUE(o.initial.silentStatusPort);
     EXPECT_TRUE(o.pty);
     EXPECT_EQ(o.outFolder, "o");
+    EXPECT_TRUE(o.applyAddress);
 }
 
 struct BadCase {
@@ -64,7 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "--mac takes six hexadecimal bytes such as 02:4B:56:00:00:01, not 02:00:00:00:00"},
         BadCase{{"--out"}, "missing value or unknown option --out"},
         BadCase{{"--colour", "red"}, "unknown option --colour"},
-        BadCase{{"stray"}, "unknown argument stray"}));
+        BadCase{{"stray"}, "unknown argument stray"},
+        BadCase{{"--status-delay", "soon"}, "--status-delay takes 0 to 60000 milliseconds"},
+        BadCase{{"--status-bytes", "00 0G"}, "--status-bytes: 0G is not a hexadecimal byte"}));
+
+TEST(CommandLineTest, StatusRepliesComeFromOptions) {
+    CommandLine line;
+    ASSERT_EQ(ParseCommandLine({"--status-bytes", "00 00 00 80", "--status-delay", "250"}, line),
+              "");
+    EXPECT_EQ(line.options.initial.statusBytesOverride, (std::vector<uint8_t>{0, 0, 0, 0x80}));
+    EXPECT_EQ(line.options.initial.statusDelayMilliseconds, 250);
+}
 
 TEST(ControlTest, SetChangesAConditionAndStatusShowsIt) {
     PrinterState state;
@@ -78,12 +90,50 @@ TEST(ControlTest, SetChangesAConditionAndStatusShowsIt) {
 
 TEST(ControlTest, BadLinesChangeNothing) {
     PrinterState state;
-    for (const char *line : {"set offline maybe", "set hunger on", "print", "set offline"}) {
+    for (const char *line :
+         {"set offline maybe", "set hunger on", "print", "set offline", "status-bytes",
+          "status-bytes 0G", "status-bytes 6 0", "status-bytes 060", "status-bytes -1",
+          "status-bytes 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+          "status-delay", "status-delay -1", "status-delay 60001", "status-delay 1s",
+          "status-delay 1 2"}) {
         const ControlOutcome outcome = ApplyControl(state, line);
         EXPECT_EQ(outcome.reply.rfind("error: ", 0), 0u) << line;
         EXPECT_FALSE(outcome.stateChanged) << line;
     }
     EXPECT_FALSE(state.status.offline);
+    EXPECT_TRUE(state.statusBytesOverride.empty());
+    EXPECT_EQ(state.statusDelayMilliseconds, 0);
+}
+
+// The replies a real printer may send that no set of conditions makes.
+TEST(ControlTest, StatusBytesReplaceTheConditionsUntilOff) {
+    PrinterState state;
+    state.status.paperOut = true;
+    struct Case {
+        const char *line;
+        const char *reply;
+        const char *status;
+    };
+    for (const Case &c :
+         {Case{"status-bytes 00 60 00 00", "ok status-bytes 00 60 00 00", "status 00 60 00 00"},
+          Case{"status-bytes 00 00 00 00", "ok status-bytes 00 00 00 00", "status 00 00 00 00"},
+          Case{"status-bytes 08", "ok status-bytes 08", "status 08"},
+          Case{"status-bytes ff 00 00 80 11 22", "ok status-bytes FF 00 00 80 11 22",
+               "status FF 00 00 80 11 22"},
+          Case{"status-bytes off", "ok status-bytes off", "status 14 00 0C 00"}}) {
+        const ControlOutcome outcome = ApplyControl(state, c.line);
+        EXPECT_EQ(outcome.reply, c.reply);
+        EXPECT_TRUE(outcome.stateChanged) << c.line;
+        EXPECT_EQ(ApplyControl(state, "status").reply, c.status);
+    }
+}
+
+TEST(ControlTest, StatusDelaySetsHowLateTheStatusPortAnswers) {
+    PrinterState state;
+    EXPECT_EQ(ApplyControl(state, "status-delay 60000").reply, "ok status-delay 60000");
+    EXPECT_EQ(state.statusDelayMilliseconds, 60000);
+    EXPECT_EQ(ApplyControl(state, "status-delay 0").reply, "ok status-delay 0");
+    EXPECT_EQ(state.statusDelayMilliseconds, 0);
 }
 
 }  // namespace

@@ -98,5 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"Empty", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct AnswerCase {
+    const char *name;
+    uint32_t asker;
+    bool byBroadcast;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class AnswerByBroadcastTest : public ::testing::TestWithParam<AnswerCase> {};
+
+// The printer of Identity() is 192.168.123.100/24.
+TEST_P(AnswerByBroadcastTest, OnlyAnAskerOutsideTheSubnetAndOffTheLoopback) {
+    EXPECT_EQ(AnswerByBroadcast(Identity(), GetParam().asker), GetParam().byBroadcast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Askers, AnswerByBroadcastTest,
+                         ::testing::Values(AnswerCase{"SameSubnet", 0xC0A87B05, false},
+                                           AnswerCase{"SubnetEdge", 0xC0A87BFE, false},
+                                           AnswerCase{"NeighbouringSubnet", 0xC0A87C05, true},
+                                           AnswerCase{"FarAway", 0x0A000001, true},
+                                           AnswerCase{"Loopback", 0x7F000001, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vprinter::test

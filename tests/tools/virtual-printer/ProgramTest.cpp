@@ -80,6 +80,11 @@ class Program {
         ASSERT_EQ(write(stdin_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     }
     int Signal(int signal) {
+        // A program that never started has no pid; kill(-1) would signal every process.
+        if (pid_ <= 0) {
+            ADD_FAILURE() << "the program did not start";
+            return -1;
+        }
         kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -87,6 +92,10 @@ class Program {
         return status;
     }
     int Wait() {
+        if (pid_ <= 0) {
+            ADD_FAILURE() << "the program did not start";
+            return -1;
+        }
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;

@@ -127,6 +127,17 @@ TEST(StatusTest, TheStatusWordIsNeverZero) {
     EXPECT_NE(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
 }
 
+// The override answers the status request only; the real-time status keeps following
+// the conditions.
+TEST(StatusTest, StatusBytesOverrideAnswersTheStatusRequest) {
+    PrinterState state;
+    state.status.paperOut = true;
+    state.statusBytesOverride = Hex("00 00 00 80 01");
+    EXPECT_EQ(Decode(state, Hex("1B 76 00 10 04 04")).reply, Hex("00 00 00 80 01 72"));
+    state.statusBytesOverride = Hex("0C");
+    EXPECT_EQ(Decode(state, Hex("1B 76 00")).reply, Hex("0C"));
+}
+
 TEST(StatusTest, UnknownRequestsAreNotAnswered) {
     PrinterState state;
     const Decoded decoded = Decode(state, Hex("10 04 05 1D 72 03"));

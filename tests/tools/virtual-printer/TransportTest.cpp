@@ -293,6 +293,44 @@ TEST_F(StatusPortTest, SilentModeHoldsTheConnectionOpenWithoutAnswering) {
     close(fd);
 }
 
+// The answer leaves no sooner than its delay after the request, and in order.
+TEST_F(StatusPortTest, ADelayedAnswerComesLate) {
+    address_ = HostOrder("127.113.2.1");
+    Options options = OnAddress("127.113.2.1", folder_);
+    options.initial.statusDelayMilliseconds = 400;
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
+    const int fd = Connect(printer->statusPort());
+    const auto asked = std::chrono::steady_clock::now();
+    Write(fd, Hex("1B 76 00"));
+    ASSERT_TRUE(printer->WaitForReceived(kConfigStream, 3, kPatience));
+    EXPECT_EQ(printer->Control("status-bytes 00 60 00 00").reply, "ok status-bytes 00 60 00 00");
+    EXPECT_EQ(printer->Control("status-delay 0").reply, "ok status-delay 0");
+    Write(fd, Hex("1B 76 00"));
+    EXPECT_EQ(ReadReply(fd, 8), Hex("14 00 00 00 00 60 00 00"));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
+    close(fd);
+}
+
+// An answer held back for a connection that has closed never reaches the next one.
+TEST_F(StatusPortTest, ADelayedAnswerDiesWithItsConnection) {
+    address_ = HostOrder("127.113.2.2");
+    Options options = OnAddress("127.113.2.2", folder_);
+    options.initial.statusDelayMilliseconds = 300;
+    options.initial.statusBytesOverride = Hex("11 11 11 11");
+    PrinterThread printer(options);
+    ASSERT_EQ(printer.error(), "");
+    int fd = Connect(printer->statusPort());
+    Write(fd, Hex("1B 76 00"));
+    ASSERT_TRUE(printer->WaitForReceived(kConfigStream, 3, kPatience));
+    close(fd);
+    printer->Control("status-bytes 22 22 22 22");
+    fd = Connect(printer->statusPort());
+    Write(fd, Hex("1B 76 00"));
+    EXPECT_EQ(ReadReply(fd, 4), Hex("22 22 22 22"));
+    close(fd);
+}
+
 // ---- Discovery over UDP
 
 TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {

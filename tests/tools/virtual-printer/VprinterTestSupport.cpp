@@ -52,11 +52,26 @@ void RecordingSink::PrintText(std::u16string_view text, const TextStyle &style) 
                     (style.align == Align::Center ? " centre" : ""));
 }
 
+namespace {
+
+std::string PictureCall(const char *name, int widthDots, int heightDots,
+                        const std::vector<uint8_t> &rows, int scaleX, int scaleY, Align align) {
+    return std::string(name) + " " + std::to_string(widthDots) + "x" + std::to_string(heightDots) +
+           " bytes " + std::to_string(rows.size()) + " scale " + std::to_string(scaleX) + "x" +
+           std::to_string(scaleY) + (align == Align::Center ? " centre" : "");
+}
+
+}  // namespace
+
 void RecordingSink::PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
                                 int scaleX, int scaleY, Align align) {
-    calls.push_back("PrintRaster " + std::to_string(widthDots) + "x" + std::to_string(heightDots) +
-                    " bytes " + std::to_string(rows.size()) + " scale " + std::to_string(scaleX) +
-                    "x" + std::to_string(scaleY) + (align == Align::Center ? " centre" : ""));
+    calls.push_back(PictureCall("PrintRaster", widthDots, heightDots, rows, scaleX, scaleY, align));
+    lastRaster = rows;
+}
+
+void RecordingSink::AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
+                                int scaleX, int scaleY, Align align) {
+    calls.push_back(PictureCall("AddBitImage", widthDots, heightDots, rows, scaleX, scaleY, align));
     lastRaster = rows;
 }
 

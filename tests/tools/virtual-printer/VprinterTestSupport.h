@@ -21,11 +21,16 @@ class RecordingSink : public PrintSink {
   public:
     void PrintText(std::u16string_view text, const TextStyle &style) override;
     void LineFeed() override { calls.push_back("LineFeed"); }
+    void SetLineSpacing(int dots) override {
+        calls.push_back("SetLineSpacing " + std::to_string(dots));
+    }
     void FeedDots(int dots) override { calls.push_back("FeedDots " + std::to_string(dots)); }
     void SetPrintWidth(int dots) override {
         calls.push_back("SetPrintWidth " + std::to_string(dots));
     }
     void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, Align align) override;
+    void AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
                      int scaleY, Align align) override;
     void PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth, int hri,
                       Align align) override;
@@ -35,7 +40,7 @@ class RecordingSink : public PrintSink {
     void EndOfJob() override { calls.push_back("EndOfJob"); }
 
     std::vector<std::string> calls;
-    std::vector<uint8_t> lastRaster;
+    std::vector<uint8_t> lastRaster;  // the rows of the last picture, raster or bit image
 };
 
 // Feeds bytes to a fresh interpreter over state and collects the log meanings.

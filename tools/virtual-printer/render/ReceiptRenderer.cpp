@@ -145,8 +145,8 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
             c = U' ';
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
-        cells.push_back(
-            Cell{c, s, glyph.width() * s.widthMultiplier, glyph.height() * s.heightMultiplier});
+        cells.push_back(Cell{c, s, glyph.width() * s.widthMultiplier,
+                             glyph.height() * s.heightMultiplier, nullptr});
     }
     return cells;
 }
@@ -162,7 +162,7 @@ void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) 
     for (const Cell &cell : CellsOf(text, style)) {
         // A character that does not fit goes to the next line, as on the printer.
         if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
-            PrintPendingLine(kLineSpacingDots);
+            PrintPendingLine(lineSpacing_);
         }
         pending_.push_back(cell);
         pendingWidth_ += cell.width;
@@ -201,7 +201,12 @@ void ReceiptRenderer::AddTab(const TextStyle &style) {
 
 void ReceiptRenderer::LineFeed() {
     const std::lock_guard lock(mutex_);
-    PrintPendingLine(kLineSpacingDots);
+    PrintPendingLine(lineSpacing_);
+}
+
+void ReceiptRenderer::SetLineSpacing(int dots) {
+    const std::lock_guard lock(mutex_);
+    lineSpacing_ = std::clamp(dots, 0, kMaxLineSpacingDots);
 }
 
 void ReceiptRenderer::FeedDots(int dots) {
@@ -216,7 +221,7 @@ void ReceiptRenderer::FeedDots(int dots) {
 
 void ReceiptRenderer::FlushPendingLine() {
     if (!pending_.empty()) {
-        PrintPendingLine(kLineSpacingDots);
+        PrintPendingLine(lineSpacing_);
     }
 }
 
@@ -238,11 +243,18 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
     }
     const int top = TakeRows(std::max(feedDots, lineHeight));
     QString text;
+    bool anyCharacter = cells.empty();
     for (const Cell &cell : cells) {
+        // Characters and pictures of different heights stand on one base line.
+        const int y = top + lineHeight - cell.height;
+        if (cell.picture) {
+            page_.Draw(*cell.picture, x, y);
+            x += cell.width;
+            continue;
+        }
+        anyCharacter = true;
         const TextStyle &s = cell.style;
         const Dots &glyph = glyphs_->Cell(cell.character, s.fontB);
-        // Characters of different heights stand on one base line.
-        const int y = top + lineHeight - cell.height;
         page_.Draw(glyph, x, y, s.widthMultiplier, s.heightMultiplier);
         if (s.emphasized) {
             // Emphasis prints every dot twice, the second time one dot further right.
@@ -255,8 +267,11 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
         const char32_t c = cell.character;
         text += QString::fromUcs4(&c, 1);
     }
-    transcript_ += text.toStdString();
-    transcript_ += '\n';
+    // A line of pictures alone has no text line.
+    if (anyCharacter) {
+        transcript_ += text.toStdString();
+        transcript_ += '\n';
+    }
 }
 
 int ReceiptRenderer::AlignedX(int width, Align align) const {
@@ -313,12 +328,7 @@ void ReceiptRenderer::PrintRaster(int widthDots, int heightDots, const std::vect
     scaleX = std::clamp(scaleX, 1, kMaxPictureScale);
     scaleY = std::clamp(scaleY, 1, kMaxPictureScale);
     const size_t bytesPerRow = (static_cast<size_t>(widthDots) + 7) / 8;
-    int height = heightDots;
-    if (rows.size() < bytesPerRow * static_cast<size_t>(heightDots)) {
-        height = static_cast<int>(rows.size() / bytesPerRow);
-        Report("picture of " + std::to_string(heightDots) + " rows came with data for " +
-               std::to_string(height));
-    }
+    const int height = WholeRows(widthDots, heightDots, rows);
     const int printedWidth = widthDots * scaleX;
     if (printedWidth > paperDots_) {
         Report("picture " + std::to_string(printedWidth) + " dots wide cut to the paper's " +
@@ -340,6 +350,57 @@ void ReceiptRenderer::PrintRaster(int widthDots, int heightDots, const std::vect
             }
         }
     }
+}
+
+int ReceiptRenderer::WholeRows(int widthDots, int heightDots,
+                               const std::vector<uint8_t> &rows) const {
+    const size_t bytesPerRow = (static_cast<size_t>(widthDots) + 7) / 8;
+    if (rows.size() >= bytesPerRow * static_cast<size_t>(heightDots)) {
+        return heightDots;
+    }
+    const int height = static_cast<int>(rows.size() / bytesPerRow);
+    Report("picture of " + std::to_string(heightDots) + " rows came with data for " +
+           std::to_string(height));
+    return height;
+}
+
+void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows,
+                                  int scaleX, int scaleY, Align align) {
+    const std::lock_guard lock(mutex_);
+    if (widthDots <= 0 || heightDots <= 0) {
+        return;
+    }
+    scaleX = std::clamp(scaleX, 1, kMaxPictureScale);
+    scaleY = std::clamp(scaleY, 1, kMaxPictureScale);
+    const int height = WholeRows(widthDots, heightDots, rows);
+    // What passes the paper's edge is not printed; the line goes on after it, so that a
+    // character that follows wraps. A band never needs more than a page.
+    const int64_t printedWidth = int64_t{widthDots} * scaleX;
+    const int room = std::max(paperDots_ - pendingWidth_, 0);
+    if (printedWidth > room) {
+        Report("bit image " + std::to_string(printedWidth) + " dots wide cut to the " +
+               std::to_string(room) + " left on the line");
+    }
+    const int width = static_cast<int>(std::min<int64_t>(printedWidth, room));
+    const int bandRows =
+        static_cast<int>(std::min<int64_t>(int64_t{height} * scaleY, options_.maxPageDots));
+    if (width <= 0 || bandRows <= 0) {
+        return;
+    }
+    auto picture = std::make_shared<Dots>(width, bandRows);
+    const size_t bytesPerRow = (static_cast<size_t>(widthDots) + 7) / 8;
+    for (int y = 0; y * scaleY < bandRows; ++y) {
+        const uint8_t *row = rows.data() + bytesPerRow * static_cast<size_t>(y);
+        for (int x = 0; x * scaleX < width; ++x) {
+            if ((row[x / 8] & (0x80 >> (x % 8))) != 0) {
+                picture->FillRect(x * scaleX, y * scaleY, scaleX, scaleY);
+            }
+        }
+    }
+    TextStyle style;
+    style.align = align;
+    pending_.push_back(Cell{U' ', style, width, bandRows, std::move(picture)});
+    pendingWidth_ += width;
 }
 
 void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth,

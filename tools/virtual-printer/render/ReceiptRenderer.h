@@ -20,7 +20,9 @@ inline constexpr int kMaxPaperDots = 2048;
 // receipt, so that an endless stream never holds more than one such page in memory.
 inline constexpr int kDefaultMaxPageDots = 16000;
 // The default line spacing (ESC 2) a line feed moves the paper by, in dots.
-inline constexpr int kLineSpacingDots = 30;
+inline constexpr int kLineSpacingDots = kDefaultLineSpacingDots;
+// ESC 3 takes one byte.
+inline constexpr int kMaxLineSpacingDots = 255;
 
 struct RendererOptions {
     std::string outDir;
@@ -52,10 +54,13 @@ class ReceiptRenderer final : public PrintSink {
 
     void PrintText(std::u16string_view text, const TextStyle &style) override;
     void LineFeed() override;
+    void SetLineSpacing(int dots) override;
     void DiscardLine() override;
     void FeedDots(int dots) override;
     void SetPrintWidth(int dots) override;
     void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, Align align) override;
+    void AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
                      int scaleY, Align align) override;
     void PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth, int hri,
                       Align align) override;
@@ -72,11 +77,13 @@ class ReceiptRenderer final : public PrintSink {
     size_t PageBytesBound() const;
 
   private:
+    // A character of the line, or a band of a bit image (picture set, character unused).
     struct Cell {
         char32_t character;
         TextStyle style;
         int width;
         int height;
+        std::shared_ptr<const Dots> picture;
     };
 
     ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
@@ -91,6 +98,8 @@ class ReceiptRenderer final : public PrintSink {
     // Starts a new page first when rows more would pass the page bound.
     int TakeRows(int rows);
     int AlignedX(int width, Align align) const;
+    // The rows of a picture that its data hold whole; a shortfall is reported.
+    int WholeRows(int widthDots, int heightDots, const std::vector<uint8_t> &rows) const;
     void FinishReceipt();
     void WriteReceipt();
     void StartPage();
@@ -103,6 +112,7 @@ class ReceiptRenderer final : public PrintSink {
     std::string transcript_;
     std::vector<Cell> pending_;
     int pendingWidth_ = 0;
+    int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
     std::vector<std::string> written_;
     size_t peakPageBytes_ = 0;

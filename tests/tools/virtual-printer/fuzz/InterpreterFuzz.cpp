@@ -18,16 +18,16 @@ class CheckingSink : public vprinter::PrintSink {
         touched_ += text.size();
     }
     void LineFeed() override {}
+    void SetLineSpacing(int dots) override { Require(dots >= 0 && dots <= 255); }
     void FeedDots(int dots) override { Require(dots >= 0); }
     void SetPrintWidth(int dots) override { Require(dots >= 0); }
     void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
                      int scaleY, vprinter::Align) override {
-        Require(widthDots >= 0 && heightDots >= 0 && scaleX >= 1 && scaleY >= 1);
-        Require(rows.size() ==
-                static_cast<size_t>((widthDots + 7) / 8) * static_cast<size_t>(heightDots));
-        for (uint8_t b : rows) {
-            touched_ += b;
-        }
+        CheckPicture(widthDots, heightDots, rows, scaleX, scaleY);
+    }
+    void AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, vprinter::Align) override {
+        CheckPicture(widthDots, heightDots, rows, scaleX, scaleY);
     }
     void PrintBarcode(int, std::string_view data, int, int, int, vprinter::Align) override {
         touched_ += data.size();
@@ -43,6 +43,15 @@ class CheckingSink : public vprinter::PrintSink {
     void EndOfJob() override {}
 
   private:
+    void CheckPicture(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                      int scaleY) {
+        Require(widthDots >= 0 && heightDots >= 0 && scaleX >= 1 && scaleY >= 1);
+        Require(rows.size() ==
+                static_cast<size_t>((widthDots + 7) / 8) * static_cast<size_t>(heightDots));
+        for (uint8_t b : rows) {
+            touched_ += b;
+        }
+    }
     static void Require(bool condition) {
         if (!condition) {
             __builtin_trap();

@@ -1,9 +1,6 @@
 // The program's byte blocks, as its windows send them, through the virtual printer's
 // stream interpreter onto the paper roll.
-#include "tests/tools/virtual-printer/render/PaperFixture.h"
-
-#include "tools/virtual-printer/Interpreter.h"
-#include "tools/virtual-printer/PrinterState.h"
+#include "tests/tools/virtual-printer/render/PaperPrintFixture.h"
 
 #include <QImage>
 
@@ -13,40 +10,10 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Of(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes &part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
-}
-
-class PaperPrintTest : public PaperTest {
-  protected:
-    // One connection: every block in turn, then the connection ends.
-    void Print(std::initializer_list<Bytes> blocks) {
-        vprinter::StreamInterpreter interpreter(state, renderer.get(),
-                                                [](const vprinter::LogEntry &) {});
-        for (const Bytes &block : blocks) {
-            interpreter.Feed(std::span<const uint8_t>(block));
-        }
-        interpreter.Flush();
-    }
-
-    vprinter::PrinterState state;
-};
 
 // A test picture and its two packings: dark where the pattern says so.
 struct TestPicture {

@@ -77,6 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false},
         HostileCase{"NegativeFeed", [](R &r) { r.FeedDots(INT_MIN); }, false},
+        HostileCase{"LineSpacingNegative",
+                    [](R &r) {
+                        r.SetLineSpacing(INT_MIN);
+                        r.LineFeed();
+                    },
+                    false},
+        HostileCase{"LineSpacingHuge",
+                    [](R &r) {
+                        r.SetLineSpacing(INT_MAX);
+                        r.LineFeed();
+                    },
+                    false},
+        HostileCase{"NegativeBitImageSize",
+                    [](R &r) { r.AddBitImage(-8, -1, {0xFF}, 1, 1, Align::Left); }, false},
+        HostileCase{"BitImageWiderThanItsData",
+                    [](R &r) { r.AddBitImage(INT_MAX, 24, {0xFF}, INT_MAX, 1, Align::Left); },
+                    true},
+        HostileCase{"BitImageTallerThanAPage",
+                    [](R &r) {
+                        r.AddBitImage(8, 40000, std::vector<uint8_t>(40000, 0xFF), 1, INT_MAX,
+                                      Align::Center);
+                    },
+                    false},
+        HostileCase{"BitImagesPastTheLineEnd",
+                    [](R &r) {
+                        for (int i = 0; i < 100; ++i) {
+                            r.AddBitImage(64, 8, std::vector<uint8_t>(64, 0xFF), 1, 1, Align::Left);
+                        }
+                    },
+                    true},
         HostileCase{"PrintWidthZero", [](R &r) { r.SetPrintWidth(0); }, true},
         HostileCase{"PrintWidthHuge", [](R &r) { r.SetPrintWidth(INT_MAX); }, true}),
     [](const auto &info) { return std::string(info.param.name); });

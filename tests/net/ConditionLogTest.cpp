@@ -1,0 +1,61 @@
+// The log of condition changes under the monitor's lamps.
+#include "net/core/ConditionLog.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+// 14:02:11 today, in local time.
+std::time_t At140211() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = 14;
+    local.tm_min = 2;
+    local.tm_sec = 11;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+TEST(ConditionLogTest, WritesEveryConditionThatComesAndGoesWithItsTime) {
+    ConditionLog log;
+    const std::time_t t = At140211();
+    EXPECT_EQ(log.Changes(ReplyPaint(0x14000000), PaintReason::Reply, t),
+              (Lines{u"14:02:11 Online on"}));
+    EXPECT_EQ(log.Changes(ReplyPaint(0x14000C00), PaintReason::Reply, t),
+              (Lines{u"14:02:11 Sem Papel on"}));
+    EXPECT_EQ(log.Changes(ReplyPaint(0x14000C00), PaintReason::Reply, t), Lines{});
+    EXPECT_EQ(log.Changes(ReplyPaint(0x3C400000), PaintReason::Reply, t + 5),
+              (Lines{u"14:02:16 Recuperação Automática on", u"14:02:16 Tampa Aberta on",
+                     u"14:02:16 Sem Papel off", u"14:02:16 Online off"}));
+}
+
+TEST(ConditionLogTest, TheDrawerLampIsOnWhileRed) {
+    ConditionLog log;
+    const std::time_t t = At140211();
+    EXPECT_EQ(log.Changes(ReplyPaint(0x10000000), PaintReason::Reply, t),
+              (Lines{u"14:02:11 Gaveta Aberta on", u"14:02:11 Online on"}));
+    EXPECT_EQ(log.Changes(ReplyPaint(0x14000000), PaintReason::Reply, t),
+              (Lines{u"14:02:11 Gaveta Aberta off"}));
+}
+
+// Black lamps tell nothing: paper still out after the printer came back is no change.
+TEST(ConditionLogTest, ALostConnectionTakesOnlyOnlineAway) {
+    ConditionLog log;
+    const std::time_t t = At140211();
+    log.Changes(ReplyPaint(0x14000C00), PaintReason::Reply, t);
+    EXPECT_EQ(log.Changes(LostConnectionPaint(), PaintReason::Lost, t),
+              (Lines{u"14:02:11 Online off"}));
+    EXPECT_EQ(log.Changes(AllLamps(LampPicture::Green), PaintReason::Connected, t), Lines{});
+    EXPECT_EQ(log.Changes(ReplyPaint(0x14000C00), PaintReason::Reply, t),
+              (Lines{u"14:02:11 Online on"}));
+    EXPECT_EQ(log.Changes(AllLamps(LampPicture::Black), PaintReason::Stopped, t), Lines{});
+}
+
+}  // namespace
