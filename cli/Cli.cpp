@@ -102,6 +102,9 @@ int RunCli(int argc, char **argv) {
     AddPictureCommands(app, chosen);
     AddQrCommand(app, chosen);
     AddListCommands(app, chosen);
+    AddDiscoveryCommands(app, chosen);
+    AddPanelCommands(app, chosen);
+    AddStatusCommands(app, chosen);
 
     try {
         app.parse(argc, argv);
@@ -112,6 +115,7 @@ int RunCli(int argc, char **argv) {
 
     IsChinese = language == "zh";
     CommandRun run;
+    run.SetJson(json);
     SetUpLink(link, run);
     if (!run.Refused()) {
         chosen.action(run);

@@ -34,6 +34,28 @@ inline constexpr char16_t kCodePageListZh[] = u"korvex-cli code-pages 列出的�
 inline constexpr char16_t kCodePageListEn[] = u"the code pages korvex-cli code-pages lists";
 inline constexpr char16_t kNextSerialZh[] = u"下一个序列号：%1";
 inline constexpr char16_t kNextSerialEn[] = u"Next serial number: %1";
+inline constexpr char16_t kNotAMacZh[] = u"%1 不是MAC地址（00-1A-2B-3C-4D-5E）";
+inline constexpr char16_t kNotAMacEn[] = u"%1 is not a MAC address (00-1A-2B-3C-4D-5E)";
+// set-ip's search for the printer's own mask and gateway: %1 the MAC, %2 the seconds.
+inline constexpr char16_t kPrinterNotFoundZh[] =
+    u"没有MAC地址为 %1 的打印机在 %2 秒内应答，未发送。给出 --mask 和 --gateway 即可不经查找发送。";
+inline constexpr char16_t kPrinterNotFoundEn[] =
+    u"No printer with the MAC address %1 answered within %2 s; nothing was sent. Give --mask "
+    u"and --gateway to send SAVE without a search.";
+// %1 the MAC, %2 IP, %3 mask, %4 gateway, %5 on or off.
+inline constexpr char16_t kSaveSentZh[] =
+    u"已向 %1 发送保存：IP %2，子网掩码 %3，网关 %4，动态地址 %5";
+inline constexpr char16_t kSaveSentEn[] = u"SAVE sent to %1: IP %2, mask %3, gateway %4, DHCP %5";
+// status: %1 the monitor address and port.
+inline constexpr char16_t kStatusNoConnectionZh[] = u"无法连接打印机的状态端口 %1";
+inline constexpr char16_t kStatusNoConnectionEn[] =
+    u"No connection to the printer's status port %1";
+inline constexpr char16_t kStatusNoReplyZh[] = u"%1 上的打印机没有回答状态请求";
+inline constexpr char16_t kStatusNoReplyEn[] =
+    u"The printer at %1 did not answer the status request";
+// %1 the four bytes of the status word in hexadecimal.
+inline constexpr char16_t kStatusWordZh[] = u"状态字：%1";
+inline constexpr char16_t kStatusWordEn[] = u"Status word: %1";
 
 // The pattern with %1, %2 ... replaced by the values, in order.
 inline std::u16string FillIn(std::u16string_view pattern,

@@ -7,19 +7,33 @@ bool CommandRun::Send(std::span<const uint8_t> bytes) {
     if (refusal_ || linkFailure_) {
         return false;
     }
+    PrepareLink();
+    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+        linkFailure_ = StatusText();
+        return false;
+    }
+    Sent(bytes.size());
+    return true;
+}
+
+void CommandRun::PrepareLink() {
     if (!attempted_) {
         attempted_ = true;
         if (prepare_) {
             prepare_();
         }
     }
-    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()))) {
-        linkFailure_ = StatusText();
-        return false;
-    }
+}
+
+void CommandRun::Sent(size_t bytes) {
     ++blocksSent_;
-    bytesSent_ += static_cast<int64_t>(bytes.size());
-    return true;
+    bytesSent_ += static_cast<int64_t>(bytes);
+}
+
+void CommandRun::Fail(std::u16string text) {
+    if (!linkFailure_) {
+        linkFailure_ = std::move(text);
+    }
 }
 
 void CommandRun::Refuse(std::u16string message) {

@@ -24,6 +24,13 @@ class CommandRun {
     bool Send(std::span<const uint8_t> bytes);
     // Called once, before the first block goes out (the link's own preparations).
     void BeforeFirstSend(std::function<void()> prepare) { prepare_ = std::move(prepare); }
+    // Those preparations, for a core step that hands its blocks to SendToPrinter itself;
+    // Sent then counts what it sent.
+    void PrepareLink();
+    void Sent(size_t bytes);
+    // The link or network failed with this text, without a Send (a step of a core, a
+    // socket of its own); nothing more goes out.
+    void Fail(std::u16string text);
 
     // Refuses the input with a message; nothing is sent after it.
     void Refuse(std::u16string message);
@@ -42,6 +49,10 @@ class CommandRun {
     void AddLine(std::u16string line);
     void SetJsonField(std::string key, std::string json);
 
+    // Whether the outcome is reported as JSON, for a command that writes as it goes.
+    void SetJson(bool json) { json_ = json; }
+    bool Json() const { return json_; }
+
     ExitStatus Status() const;
     const std::optional<std::u16string> &Refusal() const { return refusal_; }
     const std::optional<std::u16string> &LinkFailure() const { return linkFailure_; }
@@ -56,6 +67,7 @@ class CommandRun {
 
   private:
     std::function<void()> prepare_;
+    bool json_ = false;
     std::optional<std::u16string> refusal_;
     std::optional<std::u16string> linkFailure_;
     bool attempted_ = false;

@@ -29,3 +29,6 @@ void AddNetworkCommands(CLI::App &set, ChosenCommand &chosen);
 void AddPictureCommands(CLI::App &app, ChosenCommand &chosen);
 void AddQrCommand(CLI::App &app, ChosenCommand &chosen);
 void AddListCommands(CLI::App &app, ChosenCommand &chosen);
+void AddDiscoveryCommands(CLI::App &app, ChosenCommand &chosen);
+void AddPanelCommands(CLI::App &app, ChosenCommand &chosen);
+void AddStatusCommands(CLI::App &app, ChosenCommand &chosen);

@@ -81,7 +81,10 @@ std::u16string BaudRateList() {
 
 bool ChooseSettingsFolder(const std::string &folder, CommandRun &run) {
     if (folder.empty()) {
-        SetSettingsFolder(FindSettingsFolder(ExecutableFolder()));
+        // As the program starts: a Printer.ini shipped beside a read-only executable gives
+        // the defaults.
+        const std::string executableFolder = ExecutableFolder();
+        SetSettingsFolder(FindSettingsFolder(executableFolder), executableFolder);
         return true;
     }
     std::error_code error;

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::u16string Padded(std::u16string text, size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), u' ');
-    }
-    return text;
-}
-
 struct PortLine {
     std::u16string name;
     std::u16string device;

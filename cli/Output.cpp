@@ -18,6 +18,13 @@ std::string JsonOrNull(const std::optional<std::u16string> &text) {
 
 }  // namespace
 
+std::u16string Padded(std::u16string text, size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), u' ');
+    }
+    return text;
+}
+
 std::string JsonString(const std::u16string &text) {
     std::string json = "\"";
     for (const char c : ToUtf8(text)) {

@@ -12,5 +12,8 @@
 void Report(const CommandRun &run, const std::string &command, bool json, std::FILE *out,
             std::FILE *err);
 
+// The text with blanks after it up to the width, for a column of a listing.
+std::u16string Padded(std::u16string text, size_t width);
+
 // A text as a JSON string, quotes included.
 std::string JsonString(const std::u16string &text);

@@ -1,9 +1,8 @@
 #include "net/CNetMonitor.h"
 
 #include "controls/MainStatusLine.h"
-#include "link/Link.h"
 #include "link/ProgramFiles.h"
-#include "link/StatusText.h"
+#include "net/core/MonitorLinkConnection.h"
 #include "net/core/MonitorTexts.h"
 #include "platform/Clock.h"
 
@@ -18,11 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace {
 
-constexpr uint16_t kMonitorPort = 4000;
 constexpr int kFirstLampId = 1093;
 constexpr int kFirstLabelId = 1120;
 constexpr int kLampSize = 28;
@@ -148,15 +144,7 @@ void CNetMonitor::start() {
     if (monitor_.Running()) {
         return;
     }
-    {
-        std::lock_guard lock(LinkMutex());
-        LinkState &link = Link();
-        if (link.defaultMonitorIp) {
-            link.monitorIp = link.panelPrinterIp;
-            SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
-        }
-        link.monitorPort = kMonitorPort;
-    }
+    ChooseMonitorAddress();
     monitor_.Start();
 }
 

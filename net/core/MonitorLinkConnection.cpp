@@ -1,9 +1,21 @@
 #include "net/core/MonitorLinkConnection.h"
 
 #include "link/Link.h"
+#include "link/StatusText.h"
+#include "net/core/MonitorTexts.h"
 #include "platform/Sockets.h"
 
 #include <mutex>
+
+void ChooseMonitorAddress() {
+    std::lock_guard lock(LinkMutex());
+    LinkState &link = Link();
+    if (link.defaultMonitorIp) {
+        link.monitorIp = link.panelPrinterIp;
+        SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
+    }
+    link.monitorPort = kMonitorPort;
+}
 
 MonitorLinkConnection::MonitorLinkConnection(const RunFlag &flag) : flag_(flag) {}
 

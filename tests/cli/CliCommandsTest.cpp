@@ -18,6 +18,10 @@ struct CommandCase {
     const char *settings = "";  // a line Printer.ini holds afterwards
 };
 
+void PrintTo(const CommandCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CliCommands : public CliTest, public ::testing::WithParamInterface<CommandCase> {};
 
 std::vector<uint8_t> Joined(const std::vector<const char *> &blocks) {

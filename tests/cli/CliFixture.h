@@ -18,15 +18,22 @@
 // with the blocks the windows send.
 class CliTest : public ::testing::Test {
   protected:
-    void StartPrinter(const std::string &address) {
+    // The status and configuration port 4000 only when asked for.
+    void StartPrinter(const std::string &address, bool statusPort = false,
+                      const std::vector<std::string> &controlLines = {}) {
         vprinter::Options options;
         options.bindAddress = address;
-        options.statusPort = vprinter::kPortOff;
+        if (!statusPort) {
+            options.statusPort = vprinter::kPortOff;
+        }
         options.discoveryPort = vprinter::kPortOff;
         options.keepInMemory = true;
         printer_ = std::make_unique<vprinter::PrinterThread>(options);
         ASSERT_EQ(printer_->error(), "");
         address_ = address;
+        for (const std::string &line : controlLines) {
+            ASSERT_EQ((*printer_)->Control(line).reply.rfind("ok", 0), 0u) << line;
+        }
     }
 
     // A run with this test's settings folder and, when a printer runs, its address.

@@ -16,24 +16,19 @@ namespace {
 // An upper bound for a loaded machine; a run that takes longer has hung.
 constexpr auto kPatience = std::chrono::seconds(120);
 
-}  // namespace
-
-CliResult RunCli(const std::vector<std::string> &arguments, const std::string &input,
-                 const std::vector<std::string> &environment) {
+// Starts the program on the three descriptors as its standard input, output and error;
+// -1 when it could not be started.
+pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+            int in, int out, int err) {
     // A program that ends without reading all its input must not end the test with it;
     // the program itself gets the default handling back.
     static const bool pipeSignalIgnored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     (void)pipeSignalIgnored;
-    CliResult result;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        return result;
-    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
     std::vector<std::string> argv = arguments;
     argv.insert(argv.begin(), KORVEX_CLI_EXE);
     std::vector<char *> argp;
@@ -61,10 +56,29 @@ CliResult RunCli(const std::vector<std::string> &arguments, const std::string &i
     const int spawned = posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+int ExitStatusOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string> &arguments, const std::string &input,
+                 const std::vector<std::string> &environment) {
+    CliResult result;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        return result;
+    }
+    const pid_t pid = Spawn(arguments, environment, in[0], out[1], err[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(in[1]);
         close(out[0]);
         close(err[0]);
@@ -119,10 +133,80 @@ CliResult RunCli(const std::vector<std::string> &arguments, const std::string &i
             close(fd);
         }
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exitStatus = WEXITSTATUS(status);
-    }
+    result.exitStatus = ExitStatusOf(pid);
     return result;
+}
+
+CliSession::CliSession(const std::vector<std::string> &arguments) {
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out[2];
+    if (in < 0 || pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    pid_ = Spawn(arguments, {}, in, out[1], out[1]);
+    close(in);
+    close(out[1]);
+    outputFd_ = out[0];
+}
+
+CliSession::~CliSession() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        ExitStatusOf(pid_);
+    }
+    if (outputFd_ >= 0) {
+        close(outputFd_);
+    }
+}
+
+bool CliSession::WaitFor(const std::string &text, size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (output_.find(text, from) == std::string::npos) {
+        if (!ReadSome(deadline)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CliSession::Signal(int signal) {
+    if (pid_ > 0) {
+        kill(pid_, signal);
+    }
+}
+
+CliResult CliSession::Finish() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ReadSome(deadline)) {
+    }
+    CliResult result;
+    if (pid_ > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);  // it did not end within the patience
+        }
+        result.exitStatus = ExitStatusOf(pid_);
+        pid_ = -1;
+    }
+    result.out = output_;
+    return result;
+}
+
+bool CliSession::ReadSome(std::chrono::steady_clock::time_point deadline) {
+    if (outputFd_ < 0) {
+        return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{outputFd_, POLLIN, 0};
+    char buffer[4096];
+    const ssize_t got = left.count() > 0 && poll(&readable, 1, int(left.count())) > 0
+                            ? read(outputFd_, buffer, sizeof buffer)
+                            : -1;
+    if (got <= 0) {
+        close(outputFd_);
+        outputFd_ = -1;
+        return false;
+    }
+    output_.append(buffer, size_t(got));
+    return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,3 +17,29 @@ struct CliResult {
 // environment: "NAME=value" entries added to the test's own.
 CliResult RunCli(const std::vector<std::string> &arguments, const std::string &input = "",
                  const std::vector<std::string> &environment = {});
+
+// korvex-cli running beside the test (a command that runs until it is interrupted):
+// standard input empty, standard output and error gathered together as they come.
+class CliSession {
+  public:
+    explicit CliSession(const std::vector<std::string> &arguments);
+    // Kills a program that is still running.
+    ~CliSession();
+    CliSession(const CliSession &) = delete;
+    CliSession &operator=(const CliSession &) = delete;
+
+    // Whether the text has come in the output at or after the position; false when the
+    // output ended first or the program took too long.
+    bool WaitFor(const std::string &text, size_t from = 0);
+    const std::string &output() const { return output_; }
+    void Signal(int signal);
+    // Waits for the program to end (killing it when it does not), with all its output.
+    CliResult Finish();
+
+  private:
+    bool ReadSome(std::chrono::steady_clock::time_point deadline);
+
+    pid_t pid_ = -1;
+    int outputFd_ = -1;
+    std::string output_;
+};

@@ -15,6 +15,10 @@ struct RefusalCase {
     const char *settings = "";
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CliRefusals : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CliRefusals, ExitOneWithTheMessageAndSendNothing) {

@@ -145,7 +145,7 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
             switched = HoldsTemporaryAddress();
         }
     };
-    RunSetNewIp(test.localIp, kPrinterIp, kNewIp, out);
+    const bool wentOut = RunSetNewIp(test.localIp, kPrinterIp, kNewIp, out);
 
     if (switched != test.switches) {
         return test.switches ? "the temporary address was not there during the change"
@@ -159,6 +159,9 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
         return "status line: " + Narrow(finalStatus);
     }
     const bool sent = test.sends;
+    if (wentOut != sent) {
+        return sent ? "the step says the command did not go out" : "the step says it went out";
+    }
     const std::vector<uint8_t> expected = {0x1F, 0x1B, 0x1F, 0x22, 0xC0, 0xA8, 0x7B, 0x32};
     if (sent && !(*printer)->WaitForReceived(vprinter::kConfigStream, expected.size(), 20s)) {
         return "the printer did not receive the command";
