@@ -23,13 +23,15 @@ constexpr char kFooter[] =
     "control of --flow (RTS, as the main window opens, unless given).\n"
     "\n"
     "EXIT STATUS\n"
-    "  0  every block of the command went out\n"
+    "  0  every block of the command went out (discover: the search ran, whoever answered)\n"
     "  1  an input was refused before anything was sent (the message is on standard error)\n"
-    "  2  the link failed: the port could not be opened or a block could not be sent (the\n"
-    "     link's failure text is on standard output); nothing after it was sent\n"
+    "  2  the link or the network failed: the port could not be opened, a block could not be\n"
+    "     sent, the printer's port 4000 did not answer, the discovery port could not be used\n"
+    "     (the failure text is on standard output); nothing after it was sent\n"
     "\n"
     "With --json the outcome is one JSON object on standard output: command, exit, status,\n"
-    "refusal, linkFailure, blocksSent, bytesSent, warnings, and the command's own fields.";
+    "refusal, linkFailure, blocksSent, bytesSent, warnings, and the command's own fields.\n"
+    "monitor writes one JSON object a line for each change first.";
 
 void AddProgramOptions(CLI::App &app, LinkOptions &link, std::string &language, bool &json) {
     const std::string group = "Link and output";

@@ -81,12 +81,20 @@ std::vector<std::string> Commands(const std::string &help) {
 TEST_F(CliLists, HelpAndTheManPageTellTheCommandsAndTheExitStatuses) {
     const CliResult help = Cli({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_NE(help.out.find("EXIT STATUS\n  0  every block of the command went out\n  1  an "
-                            "input was refused"),
+    EXPECT_NE(help.out.find("EXIT STATUS\n  0  every block of the command went out"),
               std::string::npos)
         << help.out;
+    EXPECT_NE(help.out.find("\n  1  an input was refused before anything was sent"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("\n  2  the link or the network failed"), std::string::npos);
     const std::vector<std::string> commands = Commands(help.out);
-    EXPECT_EQ(commands.size(), 19u) << help.out;
+    EXPECT_EQ(commands, (std::vector<std::string>{
+                            "send",      "text",       "hex",        "test-print", "cut",
+                            "drawer",    "self-test",  "chart",      "barcodes",   "serial-number",
+                            "h-pattern", "mark-test",  "set",        "logo",       "nv-graphic",
+                            "raster",    "qr",         "ports",      "code-pages", "discover",
+                            "set-ip",    "net-set-ip", "net-set-id", "status",     "monitor"}))
+        << help.out;
 
     std::ifstream in(KORVEX_CLI_MAN_PAGE);
     const std::string page(std::istreambuf_iterator<char>(in), {});
