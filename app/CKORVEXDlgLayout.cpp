@@ -9,7 +9,9 @@
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
 #include "controls/KorvexDialog.h"
+#include "controls/ListLines.h"
 #include "controls/Resources.h"
+#include "link/PortNames.h"
 #include "net/IpAddressField.h"
 
 #include <QButtonGroup>
@@ -115,13 +117,13 @@ void CKORVEXDlg::BuildControls() {
         speedList_->addItem(QString::number(rate));
     }
     flowList_ = Place(new QComboBox(p), 1021, units, QRect(14, 184, 96, 14));
-    flowList_->addItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
-                         QStringLiteral("RTS/XonXoff")});
+    flowList_->addItems(ListLines(kFlowControlLines));
 
     group(1110, Layout(1110), QRect(7, 214, 110, 24), false);
     parallelList_ = Place(new QComboBox(p), 1007, units, QRect(14, 222, 96, 14), false);
-    parallelList_->addItems(
-        {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")});
+    for (int number = 1; number <= kParallelPortCount; ++number) {
+        parallelList_->addItem(QString::fromStdU16String(ParallelPortName(number)));
+    }
 
     // Content and the hidden send panel around it.
     content_ = Place(new CDropEdit(p), 1019, units, QRect(123, 40, 140, 206));
@@ -129,7 +131,7 @@ void CKORVEXDlg::BuildControls() {
     label(1117, Layout(1117), QRect(123, 214, 40, 10));
     label(1118, Layout(1118), QRect(123, 226, 20, 10));
     repeatEdit_ = Place(new QLineEdit(p), 1020, units, QRect(145, 226, 24, 12), false);
-    repeatEdit_->setValidator(new QIntValidator(0, 999999, repeatEdit_));
+    repeatEdit_->setValidator(new QIntValidator(0, kMostRepeats, repeatEdit_));
     Place(new UpDownControl(p), 1023, units, QRect(169, 226, 8, 12), false);
     hexBox_ = check(1024, QStringLiteral("HEX"), QRect(180, 226, 30, 10));
     Place(new CXPButton(Layout(1025), p), 1025, units, QRect(212, 226, 30, 12), false);

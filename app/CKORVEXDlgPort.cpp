@@ -17,11 +17,6 @@
 #include <QComboBox>
 #include <QSocketNotifier>
 
-namespace {
-constexpr int kModelMirelo = 2;
-constexpr int kModelQuvra = 3;
-}  // namespace
-
 void CKORVEXDlg::OnPortRadio(int kind) {
     ReadControls();
     // The kind changes before the links close, so that a send of the automatic sender
@@ -41,8 +36,7 @@ void CKORVEXDlg::OnPortRadio(int kind) {
 
 void CKORVEXDlg::OnModelRadio(int choice) {
     ReadControls();
-    // The QUVRA button counts as the MIRELO model.
-    ModelIndex = choice == kModelQuvra ? kModelMirelo : state_.modelChoice;
+    ModelIndex = ModelIndexForChoice(choice);
 }
 
 void CKORVEXDlg::OnSerialPortChanged() {

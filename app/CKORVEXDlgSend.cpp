@@ -23,19 +23,6 @@ std::string ToBytes(const QString &text, int codePage, bool compose = false) {
 bool Send(const Block &block) {
     return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
 }
-
-// The content as bytes: in the hexadecimal view the digits it holds, nothing when it holds
-// none; else the converted text itself.
-std::optional<Block> ContentBytes(const std::string &converted, bool hex) {
-    if (!hex) {
-        return Block(converted.begin(), converted.end());
-    }
-    Block parsed = ParseHexText(converted);
-    if (parsed.empty()) {
-        return std::nullopt;
-    }
-    return parsed;
-}
 }  // namespace
 
 void CKORVEXDlg::ShowEmptyContentMessage() {
@@ -59,7 +46,7 @@ void CKORVEXDlg::OnPrint() {
         return;
     }
     const std::optional<Block> content =
-        ContentBytes(ToBytes(state_.content, kCodePagePortuguese, true), state_.hex);
+        ContentBlock(ToBytes(state_.content, kCodePagePortuguese, true), state_.hex);
     if (!content) {
         ShowBadHexMessage();
         return;
@@ -151,7 +138,7 @@ void CKORVEXDlg::OnAutoSendSwitch() {
             return;
         }
         std::optional<Block> content =
-            ContentBytes(ToBytes(state_.content, kAnsiCodePage), state_.hex);
+            ContentBlock(ToBytes(state_.content, kAnsiCodePage), state_.hex);
         if (!content) {
             ShowBadHexMessage();
             return;

@@ -5,6 +5,7 @@
 #include "controls/EnterKey.h"
 #include "config/core/BluetoothCommands.h"
 #include "config/core/ConfigKeys.h"
+#include "config/core/ConfigTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
 #include "link/StatusText.h"
@@ -93,10 +94,7 @@ void BluetoothSetting::sendSettings() {
     request.userCommand = Ansi(WithCrLf(userCommand_->toPlainText()));
     const auto block = BluetoothCommand(request);
     if (!block) {
-        const QString text = QString::fromStdU16String(
-            Pick(u"蓝牙名称、PIN码和用户命令合计超过打印机可接收的 %1 字节，未发送！",
-                 u"The Bluetooth name, PIN and user command together are longer than the "
-                 u"printer takes (%1 bytes in all); nothing was sent."));
+        const QString text = QString::fromUtf16(Pick(kBluetoothTooLongZh, kBluetoothTooLongEn));
         MessageBox::show(this, text.arg(kBluetoothAreaSize), QString(), QMessageBox::Ok,
                          QMessageBox::Warning);
         return;

@@ -6,6 +6,7 @@
 #include "controls/LongStep.h"
 #include "controls/MainStatusLine.h"
 #include "config/core/ConfigKeys.h"
+#include "config/core/ConfigTexts.h"
 #include "config/core/DialogNumbers.h"
 #include "controls/CXPButton.h"
 #include "controls/MessageBox.h"
@@ -18,14 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-
-namespace {
-
-constexpr std::pair<int, int> kCutRange{0, 1000};
-constexpr std::pair<int, int> kMaxLengthRange{50, 500};
-constexpr std::pair<int, int> kWidthRange{3, 30};
-
-}  // namespace
 
 CBlackMark::CBlackMark(QWidget *parent, BlackMarkMode mode) : KorvexDialog(parent), mode_(mode) {
     setWindowTitle(QStringLiteral("BlaceMarkSet"));
@@ -117,22 +110,20 @@ void CBlackMark::writeControls() {
     (direction_ == MarkDirection::Feed ? feedDirection_ : reverseDirection_)->setChecked(true);
 }
 
-bool CBlackMark::readEdit(QLineEdit *edit, int32_t &member,
-                          std::optional<std::pair<int, int>> range) {
+bool CBlackMark::readEdit(QLineEdit *edit, int32_t &member, std::optional<MarkRange> range) {
     const auto value = ParseDialogInt(edit->text().toStdU16String());
     if (!value) {
-        MessageBox::show(this, QStringLiteral("请输入一个整数。"), QString(), QMessageBox::Ok,
+        MessageBox::show(this, QString::fromUtf16(kNotAnIntegerPrompt), QString(), QMessageBox::Ok,
                          QMessageBox::Warning);
         edit->setFocus();
         edit->selectAll();
         return false;
     }
     member = *value;
-    if (range && (*value < range->first || *value > range->second)) {
-        MessageBox::show(
-            this,
-            QStringLiteral("请输入一个 %1 至 %2 之间的整数。").arg(range->first).arg(range->second),
-            QString(), QMessageBox::Ok, QMessageBox::Warning);
+    if (range && !range->Holds(*value)) {
+        MessageBox::show(this,
+                         QString::fromUtf16(kIntegerRangePrompt).arg(range->low).arg(range->high),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
         edit->setFocus();
         edit->selectAll();
         return false;
@@ -141,13 +132,13 @@ bool CBlackMark::readEdit(QLineEdit *edit, int32_t &member,
 }
 
 bool CBlackMark::readEdits() {
-    if (!readEdit(cutEdit_, cutOffset_, kCutRange) ||
+    if (!readEdit(cutEdit_, cutOffset_, kCutOffsetRange) ||
         !readEdit(maxLengthEdit_, maxLength_, kMaxLengthRange) ||
         !readEdit(printStartEdit_, printStart_, std::nullopt)) {
         return false;
     }
     direction_ = reverseDirection_->isChecked() ? MarkDirection::Reverse : MarkDirection::Feed;
-    return readEdit(widthEdit_, widthLimit_, kWidthRange);
+    return readEdit(widthEdit_, widthLimit_, kWidthLimitRange);
 }
 
 void CBlackMark::accept() {
@@ -159,19 +150,17 @@ void CBlackMark::accept() {
 void CBlackMark::switchMark(bool on) {
     const bool sent = SendInLongStep(this, on ? BlackMarkOnCommand() : BlackMarkOffCommand());
     if (on) {
-        SetStatusText(sent ? Pick(u"开启黑标成功！", u"Open Black Mark successful!")
-                           : Pick(u"开启黑标失败！", u"Open Black Mark failed!"));
+        SetStatusText(sent ? Pick(kMarkOnZh, kMarkOnEn) : Pick(kMarkOnFailedZh, kMarkOnFailedEn));
     } else {
-        SetStatusText(sent ? Pick(u"关闭黑标成功！", u"Close Black Mark successful!")
-                           : Pick(u"关闭黑标失败！", u"Close Black Mark failed!"));
+        SetStatusText(sent ? Pick(kMarkOffZh, kMarkOffEn)
+                           : Pick(kMarkOffFailedZh, kMarkOffFailedEn));
     }
     ShowStatusTextInMainStatusLine();
 }
 
 namespace {
 void SetOutcome(bool sent) {
-    SetStatusText(sent ? Pick(u"设置成功", u"Set successful!")
-                       : Pick(u"设置失败！", u"Set failed!"));
+    SetStatusText(sent ? Pick(kMarkSetZh, kMarkSetEn) : Pick(kMarkSetFailedZh, kMarkSetFailedEn));
 }
 }  // namespace
 
@@ -206,9 +195,7 @@ void CBlackMark::sendPrintStart() {
 
 void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>> &blocks) {
     if (!blocks) {
-        const QString text = QString::fromStdU16String(
-            Pick(u"切纸距离 %1 mm 太长，测试文字放不下，未打印。",
-                 u"The cut offset %1 mm is too long for the test text; nothing was printed."));
+        const QString text = QString::fromUtf16(Pick(kMarkTestTooLongZh, kMarkTestTooLongEn));
         MessageBox::show(this, text.arg(cutOffset_), QString(), QMessageBox::Ok,
                          QMessageBox::Warning);
         return;

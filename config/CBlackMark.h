@@ -1,11 +1,11 @@
 #pragma once
 
+#include "config/core/BlackMarkCommands.h"
 #include "config/core/BlackMarkMode.h"
 #include "controls/KorvexDialog.h"
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -28,7 +28,7 @@ class CBlackMark : public KorvexDialog {
     // Copies the edits into the members, stopping at the first that does not hold a valid
     // number (after prompting); false then.
     bool readEdits();
-    bool readEdit(QLineEdit *edit, int32_t &member, std::optional<std::pair<int, int>> range);
+    bool readEdit(QLineEdit *edit, int32_t &member, std::optional<MarkRange> range);
     void writeControls();
 
     void switchMark(bool on);

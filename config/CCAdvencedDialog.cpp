@@ -13,9 +13,11 @@
 #include "controls/MainStatusLine.h"
 #include "config/core/AdvancedCommands.h"
 #include "config/core/ConfigKeys.h"
+#include "config/core/ConfigTexts.h"
 #include "config/core/DialogNumbers.h"
 #include "controls/CXPButton.h"
 #include "controls/FileDialog.h"
+#include "controls/ListLines.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
 #include "imaging/CDlg1d76.h"
@@ -37,7 +39,6 @@
 #include <QPushButton>
 
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -114,23 +115,14 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(emulatedCom, row++, 2);
 
     auto *widthButton = button(1039, QStringLiteral("Definir"));
-    width_ = Combo(1021,
-                   {QStringLiteral("72mm"), QStringLiteral("76mm"), QStringLiteral("80mm"),
-                    QStringLiteral("48mm"), QStringLiteral("52mm"), QStringLiteral("56mm"),
-                    QStringLiteral("64mm"), QStringLiteral("68mm")},
-                   0);
+    width_ = Combo(1021, ListLines(kPrintWidthLines), 0);
     grid->addWidget(label(1212, QStringLiteral("Largura\u00A0de\u00A0lmpressão")), row, 0);
     grid->addWidget(width_, row, 1);
     grid->addWidget(widthButton, row++, 2);
 
     auto *barcodeButton = button(1067, QStringLiteral("Imprimir"));
-    barcodeType_ =
-        Combo(1010,
-              {QStringLiteral("UPC_A"), QStringLiteral("UPC_C"), QStringLiteral("EAN(JAN)13"),
-               QStringLiteral("EAN(JAN)8"), QStringLiteral("CODE39"), QStringLiteral("ITF"),
-               QStringLiteral("CODABAR"), QStringLiteral("CODE93"), QStringLiteral("CODE128")},
-              2);
-    barcodeHeight_ = Combo(1011, Numbers(1, 255), 128);
+    barcodeType_ = Combo(1010, ListLines(kBarcodeTypeLines), 2);
+    barcodeHeight_ = Combo(1011, Numbers(1, kBarcodeHeightLines), kBarcodeHeightStartLine);
     grid->addWidget(label(1201, QStringLiteral("Impressão Barcode")), row, 0);
     grid->addWidget(barcodeType_, row, 1);
     grid->addWidget(label(1141, QStringLiteral("Altura")), row, 2);
@@ -153,17 +145,14 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(codePageButton, row++, 3);
 
     auto *speedButton = button(1035, QStringLiteral("Definir"));
-    speed_ = Combo(1020,
-                   {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                    QStringLiteral("115200")},
-                   1);
+    speed_ = Combo(1020, ListLines(kSerialSpeedLines), 1);
     grid->addWidget(label(1205, QStringLiteral("Selecionar Baude Rate")), row, 0);
     grid->addWidget(speed_, row, 1);
     grid->addWidget(speedButton, row, 2);
     grid->addWidget(hidden(new QLabel(QStringLiteral("(Only P58 and P76E)"))), row++, 3);
 
     auto *densityButton = button(1016, QStringLiteral("Definir"));
-    density_ = Combo(1008, Numbers(1, 8), 4);
+    density_ = Combo(1008, Numbers(1, kDensityLines), 4);
     grid->addWidget(label(1203, QStringLiteral("Definição Densidade")), row, 0);
     grid->addWidget(density_, row, 1);
     grid->addWidget(densityButton, row++, 2);
@@ -177,15 +166,15 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
     grid->addWidget(hidden(hPattern), row++, 1);
 
     auto *beeperButton = button(1025, QStringLiteral("蜂鸣器功能"));
-    beeper_ = Combo(1012, {QStringLiteral("ON"), QStringLiteral("OFF")}, 1);
+    beeper_ = Combo(1012, ListLines(kBeeperLines), 1);
     grid->addWidget(hidden(label(1202, QStringLiteral("P76蜂鸣器设置:"))), row, 0);
     grid->addWidget(hidden(beeper_), row, 1);
     grid->addWidget(hidden(beeperButton), row++, 2);
 
     auto *sensitivityButton = button(1027, QStringLiteral("设置灵敏度"));
-    sensitivity_ = Combo(1009, Numbers(1, 24), 11);
+    sensitivity_ = Combo(1009, Numbers(1, kSensitivityLines), 11);
     sendSecondSensitivity_ = WithId(new QCheckBox(QStringLiteral("SensH")), 1024);
-    secondSensitivity_ = Combo(1013, Numbers(1, 24), 11);
+    secondSensitivity_ = Combo(1013, Numbers(1, kSensitivityLines), 11);
     grid->addWidget(hidden(label(1204, QStringLiteral("P80黑标灵敏度设置:"))), row, 0);
     grid->addWidget(hidden(sensitivity_), row, 1);
     grid->addWidget(hidden(sendSecondSensitivity_), row, 2);
@@ -310,8 +299,8 @@ void CCAdvencedDialog::sendFile() {
     }
     SetLastFilePath(path.toStdU16String());
     // One send carries at most a 32-bit length; the file is read once, up to that.
-    const FileContents file = ReadRegularFile(QFile::encodeName(path).toStdString(),
-                                              uint64_t(std::numeric_limits<int32_t>::max()));
+    const FileContents file =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), kFileSendMaxBytes);
     const auto refuse = [this, &path](const char16_t *chinese, const char16_t *english,
                                       const QString &detail = QString()) {
         const QString text = QString::fromStdU16String(Pick(chinese, english));
@@ -322,16 +311,14 @@ void CCAdvencedDialog::sendFile() {
         case FileReadStatus::Read:
             break;
         case FileReadStatus::NotRegular:
-            refuse(u"%1 不是普通文件(设备、管道或文件夹),未发送。",
-                   u"%1 is not a regular file (a device, a pipe or a folder); nothing was sent.");
+            refuse(kFileNotRegularZh, kFileNotRegularEn);
             return;
         case FileReadStatus::TooLarge:
-            refuse(u"文件 %1 太大，无法一次发送。",
-                   u"The file %1 is too large to be sent in one piece.");
+            refuse(kFileTooLargeZh, kFileTooLargeEn);
             return;
         case FileReadStatus::Missing:
         case FileReadStatus::Failed:
-            refuse(u"无法读取文件 %1：%2", u"The file %1 cannot be read: %2",
+            refuse(kFileUnreadableZh, kFileUnreadableEn,
                    QString::fromLocal8Bit(std::strerror(file.error)));
             return;
     }

@@ -2,6 +2,7 @@
 
 #include "controls/MessageBox.h"
 #include "link/Settings.h"
+#include "link/SettingsTexts.h"
 #include "link/StatusText.h"
 
 #include <QString>
@@ -12,9 +13,7 @@ inline void ReportIniWrite(QWidget *window, bool written) {
     if (written) {
         return;
     }
-    const QString text = QString::fromStdU16String(
-        Pick(u"无法写入设置文件 %1，设置未保存！",
-             u"The settings file %1 could not be written; the setting was not saved!"));
+    const QString text = QString::fromUtf16(Pick(kSettingsNotWrittenZh, kSettingsNotWrittenEn));
     MessageBox::show(window, text.arg(QString::fromStdString(SettingsPath())), QString(),
                      QMessageBox::Ok, QMessageBox::Warning);
 }

@@ -1,6 +1,7 @@
 #include "imaging/CDlg1d76.h"
 
 #include "controls/KorvexDialog.h"
+#include "controls/ListLines.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
@@ -31,8 +32,7 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     widthLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     printWidths_ = AtLeast(WithId(new QComboBox, 1263), 160, 26);
     // Already in sorted order, so a position is the index of the width table.
-    printWidths_->addItems({QStringLiteral("58(48mm/384dot)"), QStringLiteral("80(64mm/512dot)"),
-                            QStringLiteral("80(72mm/576dot)"), QStringLiteral("80(80mm/640dot)")});
+    printWidths_->addItems(ListLines(kRasterPrintWidthLines));
     printWidths_->setCurrentIndex(-1);
     top->addWidget(open);
     top->addSpacing(10);

@@ -3,7 +3,7 @@
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "imaging/PictureWindowSupport.h"
-#include "imaging/QtPictureReader.h"
+#include "imaging/reader/QtPictureReader.h"
 #include "imaging/core/PictureProblems.h"
 #include "imaging/core/PictureTexts.h"
 #include "link/ProgramFiles.h"

@@ -45,13 +45,7 @@ void ReportInBox(QWidget *window, const std::u16string &message, bool withIcon) 
 
 void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit) {
     RunLongStep(statusEdit->window(), [&](LongStep &step) {
-        if (SendBlock(printBlock)) {
-            SendBlock(FeedAfterPrintBlock());
-            if (cut) {
-                SendBlock(CutAfterPrintBlock());
-            }
-            SetStatusText(Pick(kPrintSentChinese, kPrintSentEnglish));
-        }
+        PrintStoredImage(printBlock, cut, SendBlock);
         step.OnWindowThread([statusEdit] { ShowStatusText(statusEdit); });
         step.Pause(kRestAfterPrint);
     });

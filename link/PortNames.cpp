@@ -22,7 +22,19 @@ std::string MappedDevice(const IniFile &file, const std::u16string &name) {
     return mapped.empty() ? DefaultPortDevice(name) : ToUtf8(mapped);
 }
 
+std::u16string Numbered(const char *prefix, int number) {
+    return FromUtf8(prefix + std::to_string(number));
+}
+
 }  // namespace
+
+std::u16string SerialPortName(int number) {
+    return Numbered("COM", number);
+}
+
+std::u16string ParallelPortName(int number) {
+    return Numbered("LPT", number);
+}
 
 std::string ResolvePortName(const std::u16string &name) {
     if (name.empty()) {
@@ -44,7 +56,7 @@ std::vector<SerialPortEntry> ListSerialPorts() {
     std::vector<std::string> devices;
     for (int number = 1; number <= kSerialPortCount; ++number) {
         SerialPortEntry &entry = entries[number - 1];
-        entry.name = FromUtf8("COM" + std::to_string(number));
+        entry.name = SerialPortName(number);
         entry.device = MappedDevice(file, entry.name);
         devices.push_back(entry.device);
     }

@@ -8,10 +8,16 @@
 // call), then in the fixed table of DefaultPortDevice. Empty when the name has no device.
 std::string ResolvePortName(const std::u16string &name);
 
+// The names of the main window's port lists, numbered from 1: serial ports "COM1" to
+// "COM255", parallel ports "LPT1" to "LPT3".
+inline constexpr int kSerialPortCount = 255;
+inline constexpr int kParallelPortCount = 3;
+std::u16string SerialPortName(int number);
+std::u16string ParallelPortName(int number);
+
 // The serial port list COM1 to COM255: each name with the device it maps to (as
 // ResolvePortName would, Printer.ini read once) and what the system knows of it. The
 // names whose device is present come first, then the others, each part in number order.
-inline constexpr int kSerialPortCount = 255;
 struct SerialPortEntry {
     std::u16string name;      // "COM33"
     std::string device;       // "/dev/ttyUSB0"; empty when the name has none

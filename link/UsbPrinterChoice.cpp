@@ -15,29 +15,51 @@ constexpr char16_t kUsbPinKey[] = u"USB";
 // Device paths are longer than the 128 characters the windows' keys are read with.
 constexpr size_t kPinBufferSize = 4096;
 
-}  // namespace
+struct UsbChoice {
+    std::string pinText;
+    bool pinUnreadable = false;
+    std::optional<std::string> node;
+};
 
-int OpenChosenUsbPrinter() {
-    const std::string pinText = ToUtf8(ReadIniText(kPortsSection, kUsbPinKey, u"", kPinBufferSize));
+UsbChoice ChooseUsbPrinter(const std::vector<UsbPrinterDevice> &printers) {
+    UsbChoice choice;
+    choice.pinText = ToUtf8(ReadIniText(kPortsSection, kUsbPinKey, u"", kPinBufferSize));
     std::optional<UsbPrinterPin> pin;
-    if (!pinText.empty()) {
-        pin = ParseUsbPrinterPin(pinText);
+    if (!choice.pinText.empty()) {
+        pin = ParseUsbPrinterPin(choice.pinText);
         if (!pin) {
-            RecordUsbPinFailure(OpeningCause::UsbPinUnreadable, pinText);
-            return -1;
+            choice.pinUnreadable = true;
+            return choice;
         }
     }
-    const std::optional<std::string> node =
-        ChooseUsbPrinterNode(ListUsbPrinters(), pin ? &*pin : nullptr);
-    if (!node) {
-        if (pin) {
-            RecordUsbPinFailure(OpeningCause::UsbPinUnmatched, pinText);
+    choice.node = ChooseUsbPrinterNode(printers, pin ? &*pin : nullptr);
+    return choice;
+}
+
+}  // namespace
+
+UsbPrinterChoices ListUsbPrinterChoices() {
+    UsbPrinterChoices choices{ListUsbPrinters(), std::nullopt};
+    choices.chosen = ChooseUsbPrinter(choices.printers).node;
+    return choices;
+}
+
+int OpenChosenUsbPrinter() {
+    const UsbChoice choice = ChooseUsbPrinter(ListUsbPrinters());
+    if (choice.pinUnreadable) {
+        RecordUsbPinFailure(OpeningCause::UsbPinUnreadable, choice.pinText);
+        return -1;
+    }
+    if (!choice.node) {
+        if (!choice.pinText.empty()) {
+            RecordUsbPinFailure(OpeningCause::UsbPinUnmatched, choice.pinText);
         }
         return -1;
     }
-    const int fd = OpenWriteOnlyDevice(*node);
+    const std::string &node = *choice.node;
+    const int fd = OpenWriteOnlyDevice(node);
     if (fd < 0) {
-        RecordSystemOpeningFailure(*node, errno, false);
+        RecordSystemOpeningFailure(node, errno, false);
     }
     return fd;
 }

@@ -2,6 +2,7 @@
 
 #include "controls/EnterKey.h"
 #include "controls/CXPButton.h"
+#include "controls/ListLines.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
@@ -43,11 +44,13 @@ CComSetDialog::CComSetDialog(QWidget *parent) : KorvexDialog(parent) {
     auto *serial = WithId(new QGroupBox(Text(u"串口设置:", u"ComSet:")), 1135);
     auto *serialGrid = new QGridLayout(serial);
     lock_ = WithId(new QCheckBox(QStringLiteral("Lock")), 1051);
-    dataBits_ = List(1010, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                            QStringLiteral("7"), QStringLiteral("8")});
-    parity_ = List(1011, {QStringLiteral("None"), QStringLiteral("ODD"), QStringLiteral("EVEN"),
-                          QStringLiteral("MARK"), QStringLiteral("SPACE")});
-    stopBits_ = List(1012, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
+    QStringList dataBits;
+    for (int bits = kFewestDataBits; bits <= kMostDataBits; ++bits) {
+        dataBits << QString::number(bits);
+    }
+    dataBits_ = List(1010, dataBits);
+    parity_ = List(1011, ListLines(kParityLines));
+    stopBits_ = List(1012, ListLines(kStopBitsLines));
     serialGrid->addWidget(lock_, 0, 1);
     serialGrid->addWidget(WithId(new QLabel(Text(u"数据位:", u"ByteSize:")), 1132), 1, 0);
     serialGrid->addWidget(dataBits_, 1, 1);
@@ -60,7 +63,7 @@ CComSetDialog::CComSetDialog(QWidget *parent) : KorvexDialog(parent) {
     auto *net = WithId(new QGroupBox(Text(u"网口设置:", u"NetSet:")), 1112);
     auto *netGrid = new QGridLayout(net);
     QStringList seconds;
-    for (int s = 1; s <= 30; ++s) {
+    for (int s = kShortestTimeout; s <= kLongestTimeout; ++s) {
         seconds << QStringLiteral("%1s").arg(s);
     }
     timeout_ = List(1007, seconds);

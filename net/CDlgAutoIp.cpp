@@ -9,6 +9,7 @@
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
 #include "net/core/AutoIpTestPrint.h"
+#include "net/core/DiscoveryTexts.h"
 #include "net/core/SaveAddressCheck.h"
 
 #include <QApplication>
@@ -71,7 +72,7 @@ CDlgAutoIp::CDlgAutoIp(QWidget *parent) : QDialog(parent) {
     gateway_ = WithId(new IpAddressField, 1255);
     port_ = WithId(new QLineEdit, 1019);
     port_->setReadOnly(true);
-    portNote_ = new QLabel(Text(Pick(u"保存时端口设为9100", u"Save sets the port to 9100")));
+    portNote_ = new QLabel(Text(Pick(kSaveSetsPortZh, kSaveSetsPortEn)));
     portNote_->setObjectName(QStringLiteral("portNote"));
     portNote_->hide();
     dhcp_ = WithId(new QCheckBox(Layout(u"动态地址", u"Use DHCP")), 1256);
@@ -184,14 +185,11 @@ void CDlgAutoIp::search() {
         showAnswered();
         const QString port = QString::number(endpoints_.port);
         if (error == EADDRINUSE) {
-            report(Text(Pick(u"UDP端口%1已被其他程序占用",
-                             u"UDP port %1 is in use by another program"))
-                       .arg(port)
-                       .toStdU16String(),
-                   true);
+            report(
+                Text(Pick(kDiscoveryPortInUseZh, kDiscoveryPortInUseEn)).arg(port).toStdU16String(),
+                true);
         } else {
-            report(Text(Pick(u"无法打开UDP端口%1进行查找：%2",
-                             u"The search cannot open UDP port %1: %2"))
+            report(Text(Pick(kDiscoveryCannotOpenZh, kDiscoveryCannotOpenEn))
                        .arg(port, SystemError(error))
                        .toStdU16String(),
                    true);
@@ -258,10 +256,7 @@ void CDlgAutoIp::findNotSent(unsigned generation, int error) {
     if (generation != generation_) {
         return;
     }
-    report(Text(Pick(u"查找数据无法从任何网络接口发出：%1",
-                     u"FIND could not be sent out of any network interface: %1"))
-               .arg(SystemError(error))
-               .toStdU16String(),
+    report(Text(Pick(kFindNotSentZh, kFindNotSentEn)).arg(SystemError(error)).toStdU16String(),
            true);
 }
 
@@ -276,7 +271,7 @@ void CDlgAutoIp::searchFailed(unsigned generation, int error, bool searchEnded) 
         showAnswered();
         return;
     }
-    report(Text(Pick(u"接收数据错误,socket err:%1", u"recv data error,socket err:%1"))
+    report(Text(Pick(kDiscoveryReceiveFailedZh, kDiscoveryReceiveFailedEn))
                .arg(error)
                .toStdU16String(),
            true);
@@ -287,20 +282,16 @@ void CDlgAutoIp::showAnswered() {
         answered_->clear();
         return;
     }
-    QString text =
-        Text(Pick(u"已应答的打印机：%1", u"Printers answered: %1")).arg(answeredBy_.size());
+    QString text = Text(Pick(kPrintersAnsweredZh, kPrintersAnsweredEn)).arg(answeredBy_.size());
     if (static_cast<size_t>(list_->count()) < answeredBy_.size()) {
-        text += Text(Pick(u"（%1个MAC地址）", u" (%1 MAC addresses)")).arg(list_->count());
+        text += Text(Pick(kMacAddressCountZh, kMacAddressCountEn)).arg(list_->count());
     }
     if (hintDue_ && answeredBy_.empty() && !searchStopped_) {
         text += QLatin1Char('\n') +
-                Text(Pick(u"没有打印机应答。防火墙可能拦截了UDP端口%1的回复。",
-                          u"No printer has answered. A firewall may be dropping the replies "
-                          u"on UDP port %1."))
-                    .arg(endpoints_.port);
+                Text(Pick(kNoPrinterAnsweredZh, kNoPrinterAnsweredEn)).arg(endpoints_.port);
     }
     if (searchStopped_) {
-        text += QLatin1Char('\n') + Text(Pick(u"查找已停止。", u"The search has stopped."));
+        text += QLatin1Char('\n') + Text(Pick(kSearchStoppedZh, kSearchStoppedEn));
     }
     answered_->setText(text);
 }
@@ -355,14 +346,13 @@ void CDlgAutoIp::save() {
         BuildSave(target.mac, ipValue_, maskValue_, gatewayValue_, dhcpFlag_ != 0);
     const int socket = OpenSendingSocket(endpoints_);
     if (socket < 0) {
-        report(Pick(u"NET:Socket创建失败!", u"Network Socket create failed!"), true);
+        report(Pick(kSocketCreateFailedZh, kSocketCreateFailedEn), true);
         return;
     }
     const SendOutcome outcome = SendToPrinters(socket, datagram, endpoints_);
     ::close(socket);
     if (outcome.sent == 0) {
-        report(Text(Pick(u"保存数据无法从任何网络接口发出：%1",
-                         u"SAVE could not be sent out of any network interface: %1"))
+        report(Text(Pick(kSaveNotSentZh, kSaveNotSentEn))
                    .arg(SystemError(outcome.lastError))
                    .toStdU16String(),
                true);

@@ -1,9 +1,8 @@
 #include "net/CNetMonitor.h"
 
 #include "controls/MainStatusLine.h"
-#include "link/Link.h"
 #include "link/ProgramFiles.h"
-#include "link/StatusText.h"
+#include "net/core/MonitorLinkConnection.h"
 #include "net/core/MonitorTexts.h"
 #include "platform/Clock.h"
 
@@ -18,11 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace {
 
-constexpr uint16_t kMonitorPort = 4000;
 constexpr int kFirstLampId = 1093;
 constexpr int kFirstLabelId = 1120;
 constexpr int kLampSize = 28;
@@ -148,17 +144,7 @@ void CNetMonitor::start() {
     if (monitor_.Running()) {
         return;
     }
-    bool followsPrinterIp = false;
-    ChangeLinkSettings([&followsPrinterIp](LinkState &link) {
-        followsPrinterIp = link.defaultMonitorIp;
-        if (followsPrinterIp) {
-            link.monitorIp = link.panelPrinterIp;
-        }
-        link.monitorPort = kMonitorPort;
-    });
-    if (followsPrinterIp) {
-        SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
-    }
+    ChooseMonitorAddress();
     monitor_.Start();
 }
 

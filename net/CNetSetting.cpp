@@ -2,6 +2,7 @@
 
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
+#include "controls/ListLines.h"
 #include "controls/LongStep.h"
 #include "net/core/NetKeys.h"
 #include "controls/MessageBox.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kSecurityTypeCount = 10;
 
 std::string Ansi(const QString &text) {
     return ToCodePage(text.toStdU16String(), kAnsiCodePage);
@@ -65,11 +64,7 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     ssid_ = WithId(new QLineEdit, 1194);
     key_ = WithId(new QLineEdit, 1021);
     security_ = WithId(new QComboBox, 1195);
-    security_->addItems({QStringLiteral("NULL"), QStringLiteral("WEP64"), QStringLiteral("WEP128"),
-                         QStringLiteral("WPA_AES_PSK"), QStringLiteral("WPA_TKIP_PSK"),
-                         QStringLiteral("WPA_TKIP_AES_PSK"), QStringLiteral("WPA2_AES_PSK"),
-                         QStringLiteral("WPA2_TKIP"), QStringLiteral("WPA2_TKIP_AES_PSK"),
-                         QStringLiteral("WPA_WPA2_MixedMode")});
+    security_->addItems(ListLines(kSecurityTypes));
     auto *setWifi = WithId(new QPushButton(QStringLiteral("WIFI设置以上内容")), 1022);
     auto *setEverything = WithId(new QPushButton(QStringLiteral("全部设置")), 1196);
     atCommand_ = WithId(new QComboBox, 1199);
@@ -135,9 +130,7 @@ void CNetSetting::storeWifi() {
 }
 
 void CNetSetting::refuseTooLong() {
-    const QString text = QString::fromStdU16String(
-        Pick(u"输入的内容太长，超过打印机命令区的 %1 字节，未发送！",
-             u"The text is too long for the printer's %1-byte command area; nothing was sent."));
+    const QString text = QString::fromUtf16(Pick(kNetTextTooLongZh, kNetTextTooLongEn));
     MessageBox::show(this, text.arg(kNetCommandAreaSize), QString(), QMessageBox::Ok,
                      QMessageBox::Warning);
 }
@@ -185,7 +178,7 @@ void CNetSetting::sendAtCommand() {
     const AtCommandResult command = BuildAtCommand(atCommand_->currentText().toStdU16String());
     switch (command.refusal) {
         case AtCommandRefusal::TooShort:
-            MessageBox::show(this, QStringLiteral("input cmd is too short!"));
+            MessageBox::show(this, QString::fromUtf16(kAtCommandTooShort));
             return;
         case AtCommandRefusal::TooLong:
             refuseTooLong();

@@ -7,6 +7,8 @@
 # The program must find its encoder library, its samples and its lamp pictures, print
 # the test text, and keep its settings in the user's folder, the shipped ones with them.
 # tests/install/InstalledProgramDriver.cpp works the windows from inside the program.
+# The installed korvex-cli then prints and reads the printer's status as nobody with a
+# home of its own, so that the administrator's Printer.ini is all it has.
 # Needs root (for the namespace and the change of user); skips without it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -39,7 +41,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 
 # What it holds, and nothing of the tests.
-for file in usr/bin/korvex usr/bin/korvex-virtual-printer usr/lib/korvex/libEnCodeQr.so \
+for file in usr/bin/korvex usr/bin/korvex-virtual-printer usr/bin/korvex-cli \
+    usr/bin/korvex-address-switch usr/share/man/man1/korvex-cli.1 usr/lib/korvex/libEnCodeQr.so \
     usr/share/korvex/myTitle/bitmap11.bmp usr/share/korvex/Logo_Sample/pattern_8x8.bmp \
     usr/share/korvex/Bmp_Led/Red.bmp usr/share/korvex/Bmp_Led/Green.bmp \
     usr/share/korvex/Bmp_Led/Black.bmp usr/share/applications/br.com.korvex.korvex.desktop \
@@ -76,19 +79,23 @@ address=127.116.0.1
 shipped=$'[Printer Address]\r\nIP='$address$'\r\n[Printer Set]\r\nPort Select=3\r\n[SET]\r\nBLMMAX=77\r\n'
 printf '%s' "$shipped" > "$root/usr/bin/Printer.ini"
 home=$work/home
+cliHome=$work/cli-home
 runtime=$work/runtime
 receipts=$work/receipts
-mkdir -p "$home" "$runtime" "$receipts"
-chown nobody "$home" "$runtime"
+mkdir -p "$home" "$cliHome" "$runtime" "$receipts"
+chown nobody "$home" "$cliHome" "$runtime"
 chmod 700 "$runtime"
 report=$work/report.txt
 install -o nobody -m 644 /dev/null "$report"
+cliStatus=$work/cli-status.json
+install -o nobody -m 644 /dev/null "$cliStatus"
 driver=$PWD/$build/tests/lib/libkorvex_install_driver.so
 
 run_status=0
-unshare -n -- bash -s -- "$root" "$address" "$receipts" "$home" "$runtime" "$report" "$driver" <<'IN_NAMESPACE' || run_status=$?
+unshare -n -- bash -s -- "$root" "$address" "$receipts" "$home" "$runtime" "$report" "$driver" \
+  "$cliHome" "$cliStatus" <<'IN_NAMESPACE' || run_status=$?
 set -euo pipefail
-root=$1 address=$2 receipts=$3 home=$4 runtime=$5 report=$6 driver=$7
+root=$1 address=$2 receipts=$3 home=$4 runtime=$5 report=$6 driver=$7 cliHome=$8 cliStatus=$9
 ip link set lo up
 "$root/usr/bin/korvex-virtual-printer" --bind "$address" --out "$receipts" --idle-ms 500 \
   2> "$receipts/printer.err" &
@@ -103,7 +110,16 @@ timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$driver" \
   KORVEX_INSTALL_CHECK_REPORT="$report" "$root/usr/bin/korvex" || status=$?
-# The job ends after the printer's idle time; SIGTERM finishes pending jobs.
+# The job ends after the printer's idle time; the next one is a receipt of its own.
+sleep 1
+cli() {
+  timeout 60 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$cliHome" XDG_CONFIG_HOME="$cliHome/.config" \
+    "$root/usr/bin/korvex-cli" "$@"
+}
+[[ $status -ne 0 ]] || cli text "korvex-cli from the package" || status=$?
+[[ $status -ne 0 ]] || cli --json status > "$cliStatus" || status=$?
+# SIGTERM finishes pending jobs.
 sleep 1
 kill -TERM "$printer"
 wait "$printer" || true
@@ -121,6 +137,11 @@ fi
 receipt=$receipts/receipt-001.txt
 [[ -f "$receipt" ]] || fail "no receipt arrived at the virtual printer"
 grep -q 'Quvra Informática, sua melhor opção em' "$receipt" || fail "the receipt is not the test text"
+
+grep -q 'korvex-cli from the package' "$receipts/receipt-002.txt" ||
+  fail "korvex-cli's text did not arrive as the second receipt"
+grep -q '"label":"Online","on":true' "$cliStatus" || fail "korvex-cli status: $(cat "$cliStatus")"
+[[ ! -e $cliHome/.config/korvex/Printer.ini ]] || fail "korvex-cli wrote settings of its own"
 
 settings=$home/.config/korvex/Printer.ini
 [[ -f "$settings" ]] || fail "no settings in the user's folder"

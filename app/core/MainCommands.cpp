@@ -40,6 +40,17 @@ Block TimeStampBlock(const std::u16string &clock) {
     return block;
 }
 
+std::optional<Block> ContentBlock(std::string_view converted, bool hex) {
+    if (!hex) {
+        return Block(converted.begin(), converted.end());
+    }
+    Block parsed = ParseHexText(converted);
+    if (parsed.empty()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 std::optional<int> SerialNumberValue(const std::u16string &serial) {
     if (serial.empty() || serial.size() > kSerialNumberMaxLength ||
         serial.size() < kSerialNumberDigits) {
@@ -79,6 +90,12 @@ std::u16string NextSerialNumber(const std::u16string &serial) {
         next.push_back(static_cast<char16_t>(*digit));
     }
     return next;
+}
+
+int ModelIndexForChoice(int choice) {
+    constexpr int kMirelo = 2;
+    constexpr int kQuvra = 3;
+    return choice == kQuvra ? kMirelo : choice;
 }
 
 bool FlowFlagForPosition(int position) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/CommandBytes.h"
@@ -24,6 +25,9 @@ inline constexpr uint8_t kVendorSelfTest = 0x67;
 inline constexpr uint8_t kSerialNumberHeader[] = {US, ESC, 0x02, 0x13, 0x14, 0xBA, 0x77};
 inline constexpr size_t kSerialNumberMaxLength = 16;
 inline constexpr size_t kSerialNumberDigits = 5;
+
+// The repeat count edit takes 0 to this many repeats.
+inline constexpr int kMostRepeats = 999999;
 
 // The cut parameter of the auto-send cut block.
 inline constexpr uint8_t kAutoSendCutParameter = 1;
@@ -51,6 +55,11 @@ Block RecordNumberBlock(int number);
 // Time stamp of the Print command: "\r\n<clock>\r\n" as UTF-16 little-endian.
 Block TimeStampBlock(const std::u16string &clock);
 
+// The content of the send panel as printer bytes, from its text already converted to the
+// path's code page: with the hexadecimal flag the digits the text holds (nothing when it
+// holds none, the bad-hexadecimal message), otherwise the converted text itself.
+std::optional<Block> ContentBlock(std::string_view converted, bool hex);
+
 // A serial number the printer accepts: 1 to 16 characters ending in five digits whose
 // value is at least 1. Gives the value of the five digits, or nothing when refused.
 std::optional<int> SerialNumberValue(const std::u16string &serial);
@@ -59,6 +68,18 @@ Block SerialNumberBlock(const std::u16string &serial);
 // The serial number after an accepted one: the five digits plus one, "%05d"; a refused
 // one is given back unchanged.
 std::u16string NextSerialNumber(const std::u16string &serial);
+
+// The model radio group, by model index.
+inline constexpr std::u16string_view kModelNames[] = {u"POS-58", u"POS-76", u"MIRELO",
+                                                      u"QUVRA QX-418+"};
+// The model index a click on a model button gives: the "QUVRA QX-418+" button counts as
+// the MIRELO model.
+int ModelIndexForChoice(int choice);
+
+// The flow-control list; the window opens on "RTS".
+inline constexpr std::u16string_view kFlowControlLines[] = {u"None", u"Xon/Xoff", u"RTS",
+                                                            u"RTS/XonXoff"};
+inline constexpr int kFlowControlStartLine = 2;
 
 // The flow flag of the link is on for the list positions "RTS" (2) and "RTS/XonXoff" (3).
 bool FlowFlagForPosition(int position);

@@ -21,8 +21,23 @@ struct CodePageEntry {
 std::span<const CodePageEntry> CodePageList();
 inline constexpr int32_t kCodePageListEnd = -1;
 
+// The file row sends a whole file in one block, whose length is a signed 32-bit count.
+inline constexpr uint64_t kFileSendMaxBytes = 0x7FFFFFFF;
+
 // 1F 1B 1F FF nn 0A 00: the low byte of the code.
 Block CodePageCommand(int32_t code);
+// The lines of the window's lists, in their order: a line's position goes into its block.
+inline constexpr std::u16string_view kPrintWidthLines[] = {u"72mm", u"76mm", u"80mm", u"48mm",
+                                                           u"52mm", u"56mm", u"64mm", u"68mm"};
+inline constexpr std::u16string_view kSerialSpeedLines[] = {u"9600", u"19200", u"38400", u"115200"};
+inline constexpr std::u16string_view kBeeperLines[] = {u"ON", u"OFF"};
+// Number lists "1" to the count.
+inline constexpr int kDensityLines = 8;
+inline constexpr int kSensitivityLines = 24;
+inline constexpr int kBarcodeHeightLines = 255;
+// The height list opens on "129".
+inline constexpr int kBarcodeHeightStartLine = 128;
+
 // 1F 1B 1F 13 14 nn 00 00 00 00 with nn = selection + 1.
 Block DensityCommand(int selection);
 // 1F 1B 1F BE nn 0A 00: 0 = 9600, 1 = 19200, 2 = 38400, 3 = 115200.
@@ -51,4 +66,7 @@ Block CodePageChart();
 // The barcode sample of type 0 ("UPC_A") to 8 ("CODE128") with the height list's
 // position (one less than the height shown); nothing for any other type.
 inline constexpr int kBarcodeTypeCount = 9;
+inline constexpr std::u16string_view kBarcodeTypeLines[kBarcodeTypeCount] = {
+    u"UPC_A", u"UPC_C",   u"EAN(JAN)13", u"EAN(JAN)8", u"CODE39",
+    u"ITF",   u"CODABAR", u"CODE93",     u"CODE128"};
 std::optional<Block> BarcodeSample(int type, int heightSelection);

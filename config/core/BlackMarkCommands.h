@@ -16,6 +16,17 @@
 // limit and cut position commands, added into the print-start command.
 extern std::atomic<uint8_t> BlackMarkHighByte;
 
+// The window's edits and the ranges their reading checks (millimetres, both ends included);
+// the print start offset has none.
+struct MarkRange {
+    int32_t low;
+    int32_t high;
+    constexpr bool Holds(int32_t value) const { return value >= low && value <= high; }
+};
+inline constexpr MarkRange kCutOffsetRange{0, 1000};
+inline constexpr MarkRange kMaxLengthRange{50, 500};
+inline constexpr MarkRange kWidthLimitRange{3, 30};
+
 Block BlackMarkOnCommand();   // 1F 1B 1F 80 04 05 06 44
 Block BlackMarkOffCommand();  // 1F 1B 1F 80 04 05 06 66 00
 

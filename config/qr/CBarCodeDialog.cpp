@@ -8,7 +8,7 @@
 #include "controls/CodePageCheck.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
-#include "imaging/QtPictureReader.h"
+#include "imaging/reader/QtPictureReader.h"
 #include "imaging/core/PictureProblems.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
@@ -122,8 +122,8 @@ CBarCodeDialog::CBarCodeDialog(QWidget *parent, std::string encoderLibrary)
     whole->addWidget(banner);
     whole->addLayout(body);
 
-    eccLevelBox_->setCurrentIndex(eccLevelBox_->findText(QStringLiteral("7%")));
-    scaleBox_->setCurrentIndex(scaleBox_->findText(QStringLiteral("7")));
+    eccLevelBox_->setCurrentIndex(static_cast<int>(kQrStartLevel));
+    scaleBox_->setCurrentIndex(kQrStartModuleSize - kQrMinModuleSize);
     textEdit_->setPlainText(QString::fromStdU16String(kMakerAddress));
 
     connect(generate, &QPushButton::clicked, this, &CBarCodeDialog::preview);
@@ -252,8 +252,7 @@ void CBarCodeDialog::paintEvent(QPaintEvent *event) {
 void CBarCodeDialog::print() {
     readControls();
     if (text_.isEmpty()) {
-        MessageBox::show(
-            this, QString::fromStdU16String(Pick(u"输入数据为空!", u"The input data is empty!")));
+        MessageBox::show(this, QString::fromUtf16(Pick(kQrEmptyTextZh, kQrEmptyTextEn)));
         return;
     }
     if (!ConfirmTextForCodePage(this, text_.toStdU16String(), kAnsiCodePage)) {
@@ -264,8 +263,7 @@ void CBarCodeDialog::print() {
         QrPrintBlocks(textBytes, scaleBox_->currentIndex() + 1,
                       static_cast<QrErrorCorrection>(eccLevelBox_->currentIndex()), cut_);
     if (!blocks) {
-        MessageBox::show(this, QString::fromStdU16String(
-                                   Pick(u"输入数据过长!", u"The input data is too long!")));
+        MessageBox::show(this, QString::fromUtf16(Pick(kQrTextTooLongZh, kQrTextTooLongEn)));
         return;
     }
     // A block that did not arrive ends the print: the print command would otherwise draw

@@ -78,9 +78,9 @@ std::optional<Block> LogoDownloadBlock(const OneBitImage &columnBands) {
     return WithData(std::move(block), columnBands, kTrailingZeros);
 }
 
-Block LogoPrintBlock(SizeMode mode) {
+Block LogoPrintBlock(SizeMode mode, uint8_t image) {
     Block block = PrintPreamble();
-    Append(block, {FS, kPrintNvImage, 1, uint8_t(0x30 + int(mode)), ESC, kInitialize, NUL});
+    Append(block, {FS, kPrintNvImage, image, uint8_t(0x30 + int(mode)), ESC, kInitialize, NUL});
     return block;
 }
 
@@ -100,6 +100,19 @@ Block FeedAfterPrintBlock() {
 
 Block CutAfterPrintBlock() {
     return {GS, kCut, kPartialCut, NUL, LF, LF, NUL};
+}
+
+bool PrintStoredImage(const Block &printBlock, bool cut,
+                      const std::function<bool(const Block &block)> &send) {
+    if (!send(printBlock)) {
+        return false;
+    }
+    send(FeedAfterPrintBlock());
+    if (cut) {
+        send(CutAfterPrintBlock());
+    }
+    SetStatusText(Pick(kPrintSentChinese, kPrintSentEnglish));
+    return true;
 }
 
 std::optional<Block> NvGraphicsDownloadBlock(const OneBitImage &rowRaster, int kc1, int kc2) {

@@ -19,15 +19,21 @@
 // Magnification of a stored-image print: radios 1004, 1005, 1006, 1039.
 enum class SizeMode : int { Normal = 0, DoubleWidth = 1, DoubleHeight = 2, DoubleBoth = 3 };
 
-// FS q and FS p: the logo window.
+// FS q and FS p: the logo window, which prints stored image 1.
 std::optional<Block> LogoDownloadBlock(const OneBitImage &columnBands);
-Block LogoPrintBlock(SizeMode mode);
+Block LogoPrintBlock(SizeMode mode, uint8_t image = 1);
 // FS q defining one blank 8 x 8 image, which replaces every stored logo.
 Block LogoEraseBlock();
 
 // Sent after a stored-image print: six line feeds; then, when cutting, the cut.
 Block FeedAfterPrintBlock();
 Block CutAfterPrintBlock();
+
+// A stored image's print: the print block, then, only when it went out, the line feeds
+// and (when cutting) the cut; a sent print block leaves the success text in StatusText.
+// send hands one block to the printer and leaves its outcome in StatusText.
+bool PrintStoredImage(const Block &printBlock, bool cut,
+                      const std::function<bool(const Block &block)> &send);
 
 // GS 8 L and GS ( L: NV graphics by key code. Key codes go in as their low byte.
 inline constexpr int kMinKeyCode = 32;
@@ -51,6 +57,8 @@ std::optional<Block> RasterPrintBlock(const OneBitImage &rowRaster);
 
 // Print widths of the raster window's list, by position; 0 for a position not in it.
 inline constexpr std::array<uint32_t, 4> kRasterPrintWidths = {384, 512, 576, 640};
+inline constexpr std::u16string_view kRasterPrintWidthLines[] = {
+    u"58(48mm/384dot)", u"80(64mm/512dot)", u"80(72mm/576dot)", u"80(80mm/640dot)"};
 uint32_t RasterPrintWidth(int position);
 
 // The multiple logo download: slots whose text is empty after trimming are left out.

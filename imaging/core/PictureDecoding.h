@@ -39,7 +39,7 @@ struct DecodeResult {
     bool ok() const { return problem == PictureProblem::None; }
 };
 
-// The window layer's image library, for every format but BMP, which is read here.
+// An image library for every format but BMP, which is read here.
 struct PictureReader {
     // The size in the header of a format whose header is not read here; nothing when it
     // cannot be told.
@@ -47,6 +47,11 @@ struct PictureReader {
     // The whole picture; nothing when the library reports the file damaged.
     std::function<std::optional<DecodedPicture>(std::string_view bytes)> decode;
 };
+
+// Qt's image readers: the library the windows and korvex-cli hand the door, so that both
+// accept and refuse the same files. Defined in imaging/reader/ (library
+// korvex_imaging_reader: Qt's Gui module, no window code), which whoever calls it links.
+const PictureReader &QtPictureReader();
 
 enum class AcceptedPictures { AnyFormat, BmpOnly };
 

@@ -2,11 +2,6 @@
 
 #include "link/Link.h"
 
-namespace {
-constexpr int kFewestDataBits = 4;
-constexpr int kShortestTimeout = 1;
-}  // namespace
-
 ComSelection SelectionFromLink(const LinkState &link) {
     return {link.dataBits - kFewestDataBits, static_cast<int>(link.parity),
             static_cast<int>(link.stopBits), link.connectTimeout.seconds - kShortestTimeout};

@@ -7,6 +7,13 @@
 // The computer-side serial framing and network time-out edited by the communication
 // settings window, as positions of its lists: data bits "4" to "8", parity "None" to
 // "SPACE", stop bits "1", "1.5", "2", time-out "1s" to "30s".
+inline constexpr int kFewestDataBits = 4;
+inline constexpr int kMostDataBits = 8;
+inline constexpr std::u16string_view kParityLines[] = {u"None", u"ODD", u"EVEN", u"MARK", u"SPACE"};
+inline constexpr std::u16string_view kStopBitsLines[] = {u"1", u"1.5", u"2"};
+inline constexpr int kShortestTimeout = 1;
+inline constexpr int kLongestTimeout = 30;
+
 struct ComSelection {
     int dataBits = 4;
     int parity = 0;

@@ -1,7 +1,23 @@
 #include "net/core/MonitorLinkConnection.h"
 
 #include "link/Link.h"
+#include "link/StatusText.h"
+#include "net/core/MonitorTexts.h"
 #include "platform/Sockets.h"
+
+void ChooseMonitorAddress() {
+    bool followsPrinterIp = false;
+    ChangeLinkSettings([&followsPrinterIp](LinkState &link) {
+        followsPrinterIp = link.defaultMonitorIp;
+        if (followsPrinterIp) {
+            link.monitorIp = link.panelPrinterIp;
+        }
+        link.monitorPort = kMonitorPort;
+    });
+    if (followsPrinterIp) {
+        SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
+    }
+}
 
 MonitorLinkConnection::MonitorLinkConnection(const RunFlag &flag) : flag_(flag) {}
 

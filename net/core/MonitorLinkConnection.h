@@ -4,6 +4,14 @@
 #include "net/core/MonitorCycle.h"
 #include "net/core/RunFlag.h"
 
+// The port the monitor watches, whatever the communication settings hold.
+inline constexpr uint16_t kMonitorPort = 4000;
+
+// What starting the monitor does to LinkState's monitor address: it takes the printer IP
+// while the default-IP flag is set (StatusText then says that monitoring is open), and
+// port kMonitorPort.
+void ChooseMonitorAddress();
+
 // The monitor socket of LinkState, connected to LinkState's monitor address with a fixed
 // 1-second time-out (not the link's own). Clearing the run flag ends a connection attempt
 // at once. Once connected the socket does not block: a read takes what has arrived and a

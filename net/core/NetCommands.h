@@ -13,8 +13,27 @@
 // Each command is built in the printer's 1024-byte command area.
 inline constexpr size_t kNetCommandAreaSize = 1024;
 
-// The security type the printer receives when the list has no selection.
+// The security types of the Wi-Fi list, in its order: the position is what the printer
+// receives, and FF when the list has no selection.
+inline constexpr std::u16string_view kSecurityTypes[] = {u"NULL",
+                                                         u"WEP64",
+                                                         u"WEP128",
+                                                         u"WPA_AES_PSK",
+                                                         u"WPA_TKIP_PSK",
+                                                         u"WPA_TKIP_AES_PSK",
+                                                         u"WPA2_AES_PSK",
+                                                         u"WPA2_TKIP",
+                                                         u"WPA2_TKIP_AES_PSK",
+                                                         u"WPA_WPA2_MixedMode"};
+inline constexpr int kSecurityTypeCount = 10;
 inline constexpr uint8_t kNoSecurityType = 0xFF;
+
+// Refusals, Chinese first, English second (chosen with Pick()); %1 is the area's size.
+inline constexpr char16_t kAtCommandTooShort[] = u"input cmd is too short!";
+inline constexpr char16_t kNetTextTooLongZh[] =
+    u"输入的内容太长，超过打印机命令区的 %1 字节，未发送！";
+inline constexpr char16_t kNetTextTooLongEn[] =
+    u"The text is too long for the printer's %1-byte command area; nothing was sent.";
 
 Block SetIpCommand(uint32_t ip);            // 1F 1B 1F 22 a b c d
 Block SetMaskCommand(uint32_t mask);        // 1F 1B 1F B0 a b c d

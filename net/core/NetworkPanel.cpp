@@ -65,9 +65,10 @@ bool Answers(uint32_t ip, uint16_t port, Timeout timeout) {
     return connected;
 }
 
-void SendThroughPrinterLink(const Block &block, const PanelOutput &out) {
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+bool SendThroughPrinterLink(const Block &block, const PanelOutput &out) {
+    const bool sent = SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
     out.status(StatusText());
+    return sent;
 }
 
 // Where a message goes: the status line, an information box, or both.
@@ -202,22 +203,21 @@ void RunConnectionTest(uint32_t printerIp, const PanelOutput &out) {
                    : Pick(kConnectTestFailedZh, kConnectTestFailedPt));
 }
 
-void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const PanelOutput &out) {
+bool RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const PanelOutput &out) {
     const LinkPorts ports = CloseSocketAndReadPorts();
     if (ports.kind != PortKind::NET) {
-        SendThroughPrinterLink(SetIpThroughPrinterLinkCommand(newIp), out);
-        return;
+        return SendThroughPrinterLink(SetIpThroughPrinterLinkCommand(newIp), out);
     }
     const AdapterPlan plan = PlanAdapterSwitch(ListIpv4Interfaces(), localIp, printerIp, newIp);
     if (plan.kind == AdapterPlan::Kind::NoAdapter) {
         Show(out, Where::Both, Pick(kLocalIpUnreadZh, kLocalIpUnreadEn));
-        return;
+        return false;
     }
     const bool switched = plan.kind == AdapterPlan::Kind::Switch;
     bool addedByUs = false;
     if (switched) {
         if (!SwitchAdapter(plan, ports.timeout, out, addedByUs)) {
-            return;
+            return false;
         }
         out.pause(kWaitAfterSwitch);
     }
@@ -264,24 +264,25 @@ void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
     if (!after.empty()) {
         Show(out, Where::Status, outcome + u" " + after);
     }
+    return sent;
 }
 
-void RunSetId(uint32_t printerIp, uint32_t id, const PanelOutput &out) {
+bool RunSetId(uint32_t printerIp, uint32_t id, const PanelOutput &out) {
     const LinkPorts ports = CloseSocketAndReadPorts();
     if (ports.kind != PortKind::NET) {
-        SendThroughPrinterLink(SetIdThroughPrinterLinkCommand(id), out);
-        return;
+        return SendThroughPrinterLink(SetIdThroughPrinterLinkCommand(id), out);
     }
     int socket = kInvalidHandle;
     if (ConnectWithTimeout(socket, printerIp, ports.monitorPort, ports.timeout) != 1) {
         Show(out, Where::Status, Pick(kNetConnectFailedZh, kNetConnectFailedEn));
-        return;
+        return false;
     }
     SetStatusText(Pick(kNetConnectedZh, kNetConnectedEn));
     const bool sent = Send(socket, SetIdCommand(id));
     CloseLinkSocket(socket);
     Show(out, Where::Status,
          sent ? Pick(kNetSentZh, kNetSentEn) : Pick(kNetSendFailedZh, kNetSendFailedEn));
+    return sent;
 }
 
 LaunchRequest PingRequest(uint32_t address) {

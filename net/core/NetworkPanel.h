@@ -58,10 +58,10 @@ void SleepFor(std::chrono::milliseconds time);
 // 1015: connects to printerIp port 9100 and keeps the connection in LinkState.
 void RunConnectionTest(uint32_t printerIp, const PanelOutput &out);
 // 1016: on the network through port 4000 of the printer, with the adapter switch when
-// needed; on every other link through SendToPrinter.
-void RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const PanelOutput &out);
+// needed; on every other link through SendToPrinter. Whether the command went out.
+bool RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const PanelOutput &out);
 // 1017: the same two ways, without an adapter switch.
-void RunSetId(uint32_t printerIp, uint32_t id, const PanelOutput &out);
+bool RunSetId(uint32_t printerIp, uint32_t id, const PanelOutput &out);
 
 // 1018: the system's ping with the address alone, which pings until it is stopped.
 LaunchRequest PingRequest(uint32_t address);

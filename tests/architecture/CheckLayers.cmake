@@ -1,14 +1,16 @@
 # Checks the include graph of a source tree against the layers of the program:
 #   cmake -DSOURCE_ROOT=<tree> -P CheckLayers.cmake
 # Each folder may include itself and the folders below it; a core/ folder (the Qt-free
-# part of a folder) may include no window code and no Qt at all. A lower folder including a
-# higher one fails the check with the offending lines.
+# part of a folder) may include no window code and no Qt at all, and neither may the
+# command-line program. A lower folder including a higher one fails the check with the
+# offending lines.
 cmake_policy(VERSION 3.25)
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
 endif()
 
-# Folder, then the folders its files may include besides itself.
+# Folder, then the folders its files may include besides itself. The command-line
+# program stands on the cores, the link and the platform only.
 set(layers
   "platform:"
   "link:platform"
@@ -17,9 +19,12 @@ set(layers
   "config:imaging,controls,link,platform"
   "net:controls,link,platform"
   "app:config,imaging,net,controls,link,platform"
+  "cli:app/core,config/core,config/qr/core,imaging/core,net/core,link,platform"
   "tools/virtual-printer:platform")
 # A core/ folder may include only cores, the link and the platform.
 set(core_may_include "link;platform")
+# Folders that are Qt-free as a whole, like the cores.
+set(qt_free_folders "cli")
 
 set(violations "")
 foreach(layer ${layers})
@@ -34,10 +39,14 @@ foreach(layer ${layers})
     if(source MATCHES "/core/")
       set(in_core TRUE)
     endif()
+    set(qt_free ${in_core})
+    if(folder IN_LIST qt_free_folders)
+      set(qt_free TRUE)
+    endif()
     file(STRINGS ${SOURCE_ROOT}/${source} includes REGEX "^#include [\"<]")
     foreach(line ${includes})
-      if(line MATCHES "^#include <Q" AND in_core)
-        list(APPEND violations "${source}: ${line} (a core folder is Qt-free)")
+      if(line MATCHES "^#include <Q" AND qt_free)
+        list(APPEND violations "${source}: ${line} (this folder is Qt-free)")
         continue()
       endif()
       if(NOT line MATCHES "^#include \"([^\"]+)\"")

@@ -1,14 +1,14 @@
 # Checks that the link owns its state: outside link/ no code takes the link's lock, touches
 # the link record directly, reaches its internals, or calls the device functions of the
 # platform that the link stands for (opening, closing, serial speed and flow, the USB
-# watcher); the link's functions offer what the windows need.
+# watcher); the link's functions offer what the windows and the command-line program need.
 #   cmake -DSOURCE_ROOT=<tree> -P CheckLinkOwnership.cmake
 cmake_policy(VERSION 3.25)
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
 endif()
 
-set(folders app config controls imaging net)
+set(folders app config controls imaging net cli)
 # What may appear only inside link/ (and the platform itself).
 set(forbidden
   "LinkMutex"

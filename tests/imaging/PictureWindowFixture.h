@@ -6,6 +6,7 @@
 #include "imaging/core/PictureCommands.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
+#include "tests/imaging/PictureFiles.h"
 #include "tests/imaging/PictureTestData.h"
 #include "tests/support/BuildFiles.h"
 #include "tests/support/LoopbackPrinter.h"
@@ -13,7 +14,6 @@
 #include "tests/support/WindowTestHelpers.h"
 
 #include <QDir>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -82,21 +82,9 @@ class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
     // A picture file of our own, with the same pixels as the DecodedPicture given.
     std::string WritePicture(const std::string &name, const DecodedPicture &picture,
                              const char *format = "BMP") {
-        QImage image(int(picture.width), int(picture.height), QImage::Format_RGB32);
-        for (uint32_t y = 0; y < picture.height; ++y) {
-            for (uint32_t x = 0; x < picture.width; ++x) {
-                const Rgb &c = picture.At(x, y);
-                image.setPixel(int(x), int(y), qRgb(c.r, c.g, c.b));
-            }
-        }
         const std::string path = folder_.file(name);
-        QDir().mkpath(FolderOf(path));
-        EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+        EXPECT_TRUE(WritePictureFile(path, picture, format)) << path;
         return path;
-    }
-
-    static QString FolderOf(const std::string &path) {
-        return QString::fromStdString(path.substr(0, path.rfind('/')));
     }
 
     TempFolder folder_;

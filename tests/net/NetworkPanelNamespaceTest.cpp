@@ -5,6 +5,7 @@
 
 #include "platform/AddressSwitch.h"
 #include "platform/InterfaceAddresses.h"
+#include "platform/NetworkInterfaces.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/PrivateNetwork.h"
 #include "tools/virtual-printer/PrinterThread.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +91,21 @@ std::string Narrow(const std::u16string &text) {
     return narrow;
 }
 
+// The routes of an interface say "linkdown" until the veth pair has its carrier, so the
+// computer side is compared only once it has.
+bool WaitForCarrier(const std::string &name) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const Ipv4Interface &item : ListIpv4Interfaces()) {
+            if (item.name == name && item.running) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
 std::string SetNewIpInNamespaces(const SwitchCase &test) {
     FreshLink link;
     PeerNetwork printerSide;
@@ -132,6 +149,9 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
     if (test.right == Right::Dropped && !DropNetworkAdminRight()) {
         return SkipText("the right cannot be dropped here");
     }
+    if (!WaitForCarrier("korvex0")) {
+        return "korvex0 never got its carrier";
+    }
     const std::string before = NetworkState();
     std::vector<std::u16string> boxes, statuses;
     std::vector<uint32_t> newAddresses;
@@ -145,7 +165,7 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
             switched = HoldsTemporaryAddress();
         }
     };
-    RunSetNewIp(test.localIp, kPrinterIp, kNewIp, out);
+    const bool wentOut = RunSetNewIp(test.localIp, kPrinterIp, kNewIp, out);
 
     if (switched != test.switches) {
         return test.switches ? "the temporary address was not there during the change"
@@ -159,6 +179,9 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
         return "status line: " + Narrow(finalStatus);
     }
     const bool sent = test.sends;
+    if (wentOut != sent) {
+        return sent ? "the step says the command did not go out" : "the step says it went out";
+    }
     const std::vector<uint8_t> expected = {0x1F, 0x1B, 0x1F, 0x22, 0xC0, 0xA8, 0x7B, 0x32};
     if (sent && !(*printer)->WaitForReceived(vprinter::kConfigStream, expected.size(), 20s)) {
         return "the printer did not receive the command";

@@ -19,6 +19,15 @@ inline constexpr int kQrMinModuleSize = 1;
 inline constexpr int kQrMaxModuleSize = 16;
 // The stored length k = n + 1 travels as two bytes.
 inline constexpr size_t kQrMaxTextBytes = 0xFFFF - 1;
+// The window opens on "7%" and "7".
+inline constexpr QrErrorCorrection kQrStartLevel = QrErrorCorrection::Low;
+inline constexpr int kQrStartModuleSize = 7;
+
+// Why a print is refused, Chinese first, English second (chosen with Pick()).
+inline constexpr char16_t kQrEmptyTextZh[] = u"输入数据为空!";
+inline constexpr char16_t kQrEmptyTextEn[] = u"The input data is empty!";
+inline constexpr char16_t kQrTextTooLongZh[] = u"输入数据过长!";
+inline constexpr char16_t kQrTextTooLongEn[] = u"The input data is too long!";
 
 // Reset, line feed and module size: 1B 40 0A 1D 28 6B 30 67 s.
 std::optional<QrBlock> QrModuleSizeBlock(int moduleSize);

@@ -2,7 +2,7 @@
 // reader and Qt's readers, either is refused or gives a picture of its header's size
 // within the bounds, decodes the same each time, and packs into both layouts of the size
 // that size calls for.
-#include "imaging/QtPictureReader.h"
+#include "imaging/reader/QtPictureReader.h"
 #include "imaging/core/OneBitImage.h"
 #include "imaging/core/PictureDecoding.h"
 

@@ -170,7 +170,9 @@ void PrinterNetwork::Node::Serve(pid_t computer, int computerNamespace) {
     if (failure.empty()) {
         vprinter::Options options;
         options.bindAddress = wanted.listenOnOwnAddress ? Dotted(wanted.ip) : "0.0.0.0";
-        options.statusPort = vprinter::kPortOff;
+        if (!wanted.statusPort) {
+            options.statusPort = vprinter::kPortOff;
+        }
         options.keepInMemory = true;
         options.applyAddress = wanted.applyAddress;
         vprinter::NetworkIdentity &identity = options.initial.network;

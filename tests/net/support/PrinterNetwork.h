@@ -42,6 +42,7 @@ class PrinterNetwork {
         std::array<uint8_t, 6> mac{};
         bool applyAddress = false;
         bool listenOnOwnAddress = false;  // rather than on every address
+        bool statusPort = false;          // serves the status port 4000 too
     };
     // Starts the printers at once and returns when every one serves on TCP 9100 and UDP
     // 9000; false (with error() telling) when one did not come up.

@@ -1,4 +1,4 @@
-#include "imaging/QtPictureReader.h"
+#include "imaging/reader/QtPictureReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
