@@ -134,12 +134,3 @@ bool WriteUsb(int handle, const uint8_t *bytes, int32_t length, int32_t &written
 // Hands the whole block to the socket (see kSendStallMilliseconds): length, or -1.
 int SocketSend(int socket, const uint8_t *bytes, int32_t length, const WriteWatch &watch = {});
 int SocketReceive(int socket, uint8_t *buffer, int32_t size);
-
-// The window layer shows a wait cursor while a send runs; the core knows no cursor.
-// Both are called on the sending thread, which may be a worker; restore runs when the
-// send ends.
-struct WaitCursorHook {
-    std::function<void()> show;
-    std::function<void()> restore;
-};
-void SetWaitCursorHook(WaitCursorHook hook);

@@ -18,40 +18,6 @@ namespace {
 constexpr auto kPauseBeforeReconnect = std::chrono::milliseconds(50);
 constexpr auto kPauseAfterNetworkSend = std::chrono::milliseconds(25);
 
-std::mutex &CursorMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-WaitCursorHook &CursorHook() {
-    static WaitCursorHook hook;
-    return hook;
-}
-
-// Shows the window layer's wait cursor for the length of one send.
-class WaitCursor {
-  public:
-    WaitCursor() {
-        {
-            std::lock_guard lock(CursorMutex());
-            hook_ = CursorHook();
-        }
-        if (hook_.show) {
-            hook_.show();
-        }
-    }
-    ~WaitCursor() {
-        if (hook_.restore) {
-            hook_.restore();
-        }
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-  private:
-    WaitCursorHook hook_;
-};
-
 std::u16string Number(int32_t value) {
     std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -228,7 +194,6 @@ bool SendToPrinter(const uint8_t *bytes, int32_t length, SendControl *control) {
     if (control == nullptr) {
         control = ThisThreadSendControl();
     }
-    WaitCursor cursor;
     LinkOperation operation;
     CurrentSend send(control, length);
     return Send(bytes, length, send);
@@ -296,9 +261,4 @@ int SocketReceive(int socket, uint8_t *buffer, int32_t size) {
         return -1;
     }
     return static_cast<int>(ReceiveSome(socket, buffer, static_cast<size_t>(size)));
-}
-
-void SetWaitCursorHook(WaitCursorHook hook) {
-    std::lock_guard lock(CursorMutex());
-    CursorHook() = std::move(hook);
 }

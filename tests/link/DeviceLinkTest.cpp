@@ -45,13 +45,6 @@ TEST_F(UsbLinkTest, NoPrinterGivesTheUsbFailureText) {
     EXPECT_EQ(StatusText(), u"USB：打开失败!请重新插拔USB或上电!");
 }
 
-TEST_F(UsbLinkTest, WaitCursorIsRestoredWhenTheOpeningFails) {
-    std::string calls;
-    SetWaitCursorHook({[&] { calls += "show;"; }, [&] { calls += "restore;"; }});
-    EXPECT_FALSE(Send("x"));
-    EXPECT_EQ(calls, "show;restore;");
-}
-
 TEST_F(UsbLinkTest, FailedWriteClosesTheHandleAndTheNextSendReopens) {
     // /dev/full takes no byte: every write fails.
     ASSERT_EQ(symlink("/dev/full", (usb_.folder() + "/lp0").c_str()), 0);

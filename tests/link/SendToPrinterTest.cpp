@@ -174,14 +174,6 @@ TEST_P(SendToPrinterTest, NegativeLengthIsRefusedWithoutWriting) {
     EXPECT_EQ(printer->received(), "");
 }
 
-TEST_P(SendToPrinterTest, WaitCursorIsShownAndRestoredOnce) {
-    auto printer = endpoint("127.10.1.5");
-    std::string calls;
-    SetWaitCursorHook({[&] { calls += "show;"; }, [&] { calls += "restore;"; }});
-    ASSERT_TRUE(Send("x"));
-    EXPECT_EQ(calls, "show;restore;");
-}
-
 // A block of many pieces, cancelled once its first piece went: the rest is not sent, the
 // link is closed, nothing is counted, and the control stays cancelled.
 TEST_P(SendToPrinterTest, CancelStopsTheBlockAtAPieceAndClosesTheLink) {

@@ -12,7 +12,6 @@ void Reset() {
     ChangeLinkSettings([](LinkState &link) { link = LinkState{}; });
     IsChinese = false;
     SetStatusText(u"");
-    SetWaitCursorHook({});
     SetConnectAttemptObserver({});
 }
 
