@@ -2,6 +2,7 @@
 
 #include "link/CommandBytes.h"
 #include "link/SendControl.h"
+#include "link/SendProgressText.h"
 
 #include <functional>
 #include <vector>
@@ -52,7 +53,7 @@ void AfterLongSteps(std::function<void()> call);
 
 // How long a step may take before its progress window shows; a step that ends within the
 // first part of it is simply waited for, as a handler that never left the window thread.
-inline constexpr int kProgressWindowDelayMilliseconds = 300;
+inline constexpr int kProgressWindowDelayMilliseconds = kSendProgressShownAfterMilliseconds;
 inline constexpr int kQuietWaitMilliseconds = 50;
 
 // The usual long step of a window: one block, or blocks one after the other, through

@@ -1,6 +1,7 @@
 #include "controls/ProgressWindow.h"
 
 #include "link/SendControl.h"
+#include "link/SendProgressText.h"
 #include "link/StatusText.h"
 
 #include <QCloseEvent>
@@ -19,38 +20,7 @@ constexpr int kRefreshMilliseconds = 100;
 QString Text(const char16_t *chinese, const char16_t *english) {
     return QString::fromUtf16(Pick(chinese, english));
 }
-
-QString Dotted(uint32_t ip) {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(ip >> 24)
-        .arg((ip >> 16) & 0xFF)
-        .arg((ip >> 8) & 0xFF)
-        .arg(ip & 0xFF);
-}
-
-QString Seconds(Timeout timeout) {
-    const double seconds = timeout.seconds + timeout.microseconds / 1e6;
-    return QString::number(seconds, 'g', 6);
-}
 }  // namespace
-
-QString ProgressText(const SendProgress *progress) {
-    if (progress == nullptr) {
-        return Text(u"请稍候…", u"Please wait…");
-    }
-    if (progress->stage == SendProgress::Stage::Connecting) {
-        return Text(u"正在连接 %1:%2,第 %3 次,共 %4 次(超时 %5 秒)",
-                    u"Connecting to %1:%2, attempt %3 of %4 (time-out %5 s)")
-            .arg(Dotted(progress->ip))
-            .arg(progress->port)
-            .arg(progress->attempt)
-            .arg(progress->attempts)
-            .arg(Seconds(progress->timeout));
-    }
-    return Text(u"已发送 %1 / %2 字节", u"Sent %1 of %2 bytes")
-        .arg(progress->sent)
-        .arg(progress->total);
-}
 
 ProgressWindow::ProgressWindow(QWidget *parent, SendControl &control)
     : QDialog(parent), control_(control) {
@@ -86,7 +56,7 @@ void ProgressWindow::refresh() {
 }
 
 void ProgressWindow::display(const SendProgress *progress) {
-    text_->setText(ProgressText(progress));
+    text_->setText(QString::fromStdU16String(SendProgressText(progress)));
     if (progress != nullptr && progress->stage == SendProgress::Stage::Sending &&
         progress->total > 0) {
         // The bar counts in ints; a block holds at most 2^31 - 1 bytes.

@@ -34,6 +34,3 @@ class ProgressWindow : public QDialog {
     QProgressBar *bar_ = nullptr;
     QPushButton *cancel_ = nullptr;
 };
-
-// The window's texts, in the language of IsChinese.
-QString ProgressText(const SendProgress *progress);
