@@ -10,6 +10,7 @@
 // only for short reads and changes, never while a printer is waited for, so the settings
 // can always be read and changed at once. An operation reads the settings it needs under
 // the settings lock, inside its hold of the link.
+std::recursive_mutex &LinkMutex();
 std::mutex &LinkSettingsMutex();
 
 // Holds the link for one operation. Work left for "when the link is free" runs when the
