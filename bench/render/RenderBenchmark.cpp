@@ -55,7 +55,7 @@ void BM_TenThousandTextLines(benchmark::State &state) {
         paper->Cut();
         peak = std::max(peak, paper->PeakPageBytes());
         bound = paper->PageBytesBound();
-        receipts = paper->WrittenReceipts().size();
+        receipts = static_cast<size_t>(paper->WrittenReceiptCount());
     }
     std::filesystem::remove_all(folder);
     state.counters["page_bytes_peak"] = static_cast<double>(peak);

@@ -32,8 +32,11 @@ class Dots {
     void LimitRows(int rows) { rowLimit_ = rows; }
     bool AnyDot() const;
     // ORs source in with its top-left dot at (x, y); each source dot becomes a
-    // scaleX x scaleY block.
+    // scaleX x scaleY block. What falls outside is cut off.
     void Draw(const Dots &source, int x, int y, int scaleX = 1, int scaleY = 1);
+    // The same for one row of packed dots, most significant bit first: widthDots dots
+    // from bits, drawn scaleY rows tall from row y.
+    void DrawRow(const uint8_t *bits, int widthDots, int x, int y, int scaleX = 1, int scaleY = 1);
 
   private:
     int width_ = 0;
