@@ -35,10 +35,8 @@ size_t LittleEndian(std::span<const uint8_t> bytes) {
 
 // A run of NUL bytes: padding that the program appends to many blocks. A file of zeros
 // sent whole, or a serial link that hands them over one by one, would otherwise pile up
-// unlogged and be scanned again with every byte; the run is taken in pieces of at most
-// this many bytes, cut at the same places however the bytes arrive.
-constexpr size_t kMaxNulRun = 4096;
-
+// unlogged; the run is taken in pieces of at most kMaxNulRun bytes, cut at the same
+// places however the bytes arrive.
 Extent MeasureNulRun(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
     const size_t most = kMaxNulRun - prefixLength;
     size_t run = 0;
