@@ -12,6 +12,9 @@ namespace vprinter {
 namespace {
 
 constexpr size_t kLoggedBytes = 32;
+// A log line is some 60 bytes; a command-dense stream writes its log 16 KiB at a time
+// instead of a line at a time.
+constexpr size_t kLogBuffer = 16384;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -41,6 +44,7 @@ std::FILE *OutputFolder::File(const std::string &name, std::string &error) {
         error = Failure("cannot open", path);
         return nullptr;
     }
+    std::setvbuf(file, nullptr, _IOFBF, kLogBuffer);
     files_.emplace(name, std::unique_ptr<std::FILE, FileCloser>(file));
     return file;
 }
@@ -68,18 +72,32 @@ std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &e
     if (!enabled()) {
         return {};
     }
-    return AppendLine(stream + ".log", FormatLogLine(entry));
+    return Write(stream + ".log", FormatLogLine(entry), false);
 }
 
 std::string OutputFolder::AppendLine(const std::string &name, const std::string &line) {
+    return Write(name, line, true);
+}
+
+std::string OutputFolder::Write(const std::string &name, const std::string &line, bool flush) {
     std::string error;
     if (!enabled()) {
         return error;
     }
     std::FILE *file = File(name, error);
-    if (file != nullptr &&
-        (std::fprintf(file, "%s\n", line.c_str()) < 0 || std::fflush(file) != 0)) {
+    if (file != nullptr && (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+                            std::fputc('\n', file) == EOF || (flush && std::fflush(file) != 0))) {
         error = Failure("cannot write", folder_ + "/" + name);
+    }
+    return error;
+}
+
+std::string OutputFolder::Flush() {
+    std::string error;
+    for (const auto &[name, file] : files_) {
+        if (std::fflush(file.get()) != 0 && error.empty()) {
+            error = Failure("cannot write", folder_ + "/" + name);
+        }
     }
     return error;
 }
