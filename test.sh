@@ -2,7 +2,7 @@
 # Installs what is missing, builds with sanitizers and runs every test.
 #   build/asan  whole program, AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan  Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
-#   build/fuzz  Qt-free core with clang, libFuzzer targets replayed over their corpora
+#   build/fuzz  Qt-free core with clang, optimised, libFuzzer targets replayed over their corpora
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/install-deps.sh
@@ -28,6 +28,6 @@ configure_and_test() {
 
 configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
-CC=clang CXX=clang++ configure_and_test build/fuzz -DKORVEX_SANITIZE="address;undefined" \
+CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
 echo "test.sh: every build and test passed"
