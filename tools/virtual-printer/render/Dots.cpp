@@ -130,6 +130,19 @@ Dots::Dots(int width, int height)
       stride_(StrideFor(width_)),
       bits_(static_cast<size_t>(stride_) * height_, 0) {}
 
+void Dots::Reset(int width) {
+    width_ = std::max(width, 0);
+    height_ = 0;
+    const int stride = StrideFor(width_);
+    if (stride == stride_) {
+        bits_.clear();
+    } else {
+        // Rows of another size: storage made for the old ones may pass the new bound.
+        std::vector<uint8_t>().swap(bits_);
+        stride_ = stride;
+    }
+}
+
 bool Dots::Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return false;

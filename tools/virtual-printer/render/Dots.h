@@ -13,6 +13,9 @@ class Dots {
   public:
     Dots() = default;
     Dots(int width, int height);
+    // Empties the picture and makes it width dots wide; at the same width its storage is
+    // kept for the rows to come.
+    void Reset(int width);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -119,7 +119,9 @@ void ReceiptRenderer::Report(const std::string &message) const {
 }
 
 void ReceiptRenderer::StartPage() {
-    page_ = Dots(paperDots_, 0);
+    // The storage of the last page is kept: it never grows past the page bound, and a
+    // fresh one would be asked of the system and cleared for every receipt.
+    page_.Reset(paperDots_);
     page_.LimitRows(options_.maxPageDots);
     transcript_.clear();
 }
@@ -246,7 +248,7 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
         lineHeight = std::max(lineHeight, cell.height);
     }
     const int top = TakeRows(std::max(feedDots, lineHeight));
-    QString text;
+    std::u32string text;
     bool anyCharacter = cells.empty();
     for (const Cell &cell : cells) {
         // Characters and pictures of different heights stand on one base line.
@@ -268,12 +270,12 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
             page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
         }
         x += cell.width;
-        const char32_t c = cell.character;
-        text += QString::fromUcs4(&c, 1);
+        text += cell.character;
     }
     // A line of pictures alone has no text line.
     if (anyCharacter) {
-        transcript_ += text.toStdString();
+        transcript_ +=
+            QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
         transcript_ += '\n';
     }
 }
