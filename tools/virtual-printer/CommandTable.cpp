@@ -230,7 +230,9 @@ std::string Mnemonic(const char *name, const Command &c, int args) {
 }
 
 std::string Quoted(std::string_view utf8) {
-    std::string text = "\"";
+    std::string text;
+    text.reserve(utf8.size() + 2);
+    text += '"';
     for (char ch : utf8) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F) {
@@ -244,7 +246,8 @@ std::string Quoted(std::string_view utf8) {
             text += ch;
         }
     }
-    return text + "\"";
+    text += '"';
+    return text;
 }
 
 std::string Dotted(std::span<const uint8_t> a) {

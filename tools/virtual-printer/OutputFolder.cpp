@@ -1,7 +1,7 @@
 #include "tools/virtual-printer/OutputFolder.h"
 
 #include <cerrno>
-#include <cinttypes>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -63,9 +63,18 @@ std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const u
 }
 
 std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
-    char offset[24];
-    std::snprintf(offset, sizeof offset, "%08" PRIu64, entry.offset);
-    return std::string(offset) + "  " + HexBytes(entry.bytes, kLoggedBytes) + "  " + entry.meaning;
+    // The offset in at least eight decimal digits, zeros first.
+    constexpr size_t kOffsetDigits = 8;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry.offset).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    std::string line(length < kOffsetDigits ? kOffsetDigits - length : 0, '0');
+    line.append(digits, length);
+    line += "  ";
+    line += HexBytes(entry.bytes, kLoggedBytes);
+    line += "  ";
+    line += entry.meaning;
+    return line;
 }
 
 std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &entry) {
