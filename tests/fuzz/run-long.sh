@@ -6,8 +6,9 @@
 # TARGET is an executable of the fuzz build (vprinter_fuzz_interpreter, ...; run without
 # arguments for the list). It starts from its seeds in the tree and from what earlier
 # long runs found; new inputs are kept in build/fuzz/long/TARGET/corpus, findings (crash,
-# leak, timeout, out of memory) in build/fuzz/long/TARGET/findings/. The seeds in the
-# tree are only read. Ends with status 0 when the time ran out without a finding.
+# leak, timeout, out of memory) in build/fuzz/long/TARGET/findings/, the logs of each
+# run in build/fuzz/long/TARGET/run-DATE/. The seeds in the tree are only read. Ends
+# with status 0 when the time ran out without a finding.
 #
 # KORVEX_FUZZ_BUILD  the fuzz build folder (default build/fuzz, as ./test.sh makes it)
 # KORVEX_FUZZ_JOBS   parallel fuzzing processes (default: every core)
@@ -33,35 +34,35 @@ if [[ ! -x $exe || ! -f $seeds_file ]]; then
   targets >&2
   exit 2
 fi
-seeds=$(<"$seeds_file")
-work=$build/long/$target
+seeds=$(cd "$(<"$seeds_file")" && pwd)
+exe=$(cd "$(dirname "$exe")" && pwd)/$target
+work=$(mkdir -p "$build/long/$target" && cd "$build/long/$target" && pwd)
 mkdir -p "$work/corpus" "$work/findings"
 jobs=${KORVEX_FUZZ_JOBS:-$(nproc)}
-log=$work/run-$(date +%Y%m%d-%H%M%S).log
+logs=$work/run-$(date +%Y%m%d-%H%M%S)
+mkdir -p "$logs"
 kept_before=$(find "$work/corpus" -type f | wc -l)
 
-echo "run-long: $target for $minutes min on $jobs processes; log $log"
+echo "run-long: $target for $minutes min on $jobs processes; logs in $logs"
 set +e
-# Fork mode runs the processes and merges what they find into the first corpus folder.
-"$exe" -fork="$jobs" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/findings/" "$work/corpus" "$seeds" >"$log" 2>&1
+# Independent fuzzing processes over one shared corpus folder (the first one named,
+# where new inputs go); each writes fuzz-N.log in the folder it starts in.
+(cd "$logs" && "$exe" -jobs="$jobs" -workers="$jobs" -max_total_time=$((minutes * 60)) \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/findings/" \
+  "$work/corpus" "$seeds" >"$logs/main.log" 2>&1)
 status=$?
 set -e
 
-# The last progress line: "#EXECUTIONS: cov: ... exec/s: N ... time: Ss ...".
-progress=$(grep -E '^#[0-9]+: ' "$log" | tail -n 1 || true)
-executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$progress")
-seconds=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$progress")
+executions=$(cat "$logs"/fuzz-*.log 2>/dev/null |
+  awk '/^stat::number_of_executed_units:/ {sum += $2} END {print sum + 0}')
+seconds=$((minutes * 60))
 kept_after=$(find "$work/corpus" -type f | wc -l)
 findings=$(find "$work/findings" -type f | wc -l)
-if [[ -n $executions && -n $seconds && $seconds -gt 0 ]]; then
-  echo "run-long: $target: $executions executions in ${seconds} s, $((executions / seconds)) a second"
-else
-  echo "run-long: $target: no progress line in $log"
-fi
+echo "run-long: $target: $executions executions in $seconds s on $jobs processes," \
+  "$((executions / seconds)) a second, $((executions / seconds / jobs)) a second a process"
 echo "run-long: corpus $work/corpus: $kept_after inputs ($((kept_after - kept_before)) new)"
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
-  echo "run-long: FINDING (status $status): see $log and $work/findings/" >&2
+  echo "run-long: FINDING (status $status): see $logs and $work/findings/" >&2
   ls -l "$work/findings" >&2
   exit 1
 fi
