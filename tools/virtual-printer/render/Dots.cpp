@@ -1,6 +1,7 @@
 #include "tools/virtual-printer/render/Dots.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vprinter {
@@ -91,6 +92,8 @@ class RowBlit {
 // the result are made.
 class RowWidener {
   public:
+    static constexpr int kMaxScale = 8;
+
     RowWidener(int scaleX, int widthDots) : scaleX_(scaleX), width_(widthDots) {
         if (scaleX_ > 1 && width_ > 0) {
             const size_t bytes = static_cast<size_t>(width_ + 7) / 8;
@@ -106,19 +109,52 @@ class RowWidener {
             return bits;
         }
         uint8_t *out = large_.empty() ? small_ : large_.data();
-        std::memset(out, 0, static_cast<size_t>(width_ + 7) / 8);
-        for (int dot = 0; dot * scaleX_ < width_; ++dot) {
-            if ((bits[dot / 8] & (0x80 >> (dot % 8))) != 0) {
-                SetSpan(out, dot * scaleX_, std::min((dot + 1) * scaleX_, width_));
+        if (scaleX_ > kMaxScale) {
+            std::memset(out, 0, static_cast<size_t>(width_ + 7) / 8);
+            for (int dot = 0; dot * scaleX_ < width_; ++dot) {
+                if ((bits[dot / 8] & (0x80 >> (dot % 8))) != 0) {
+                    SetSpan(out, dot * scaleX_, std::min((dot + 1) * scaleX_, width_));
+                }
+            }
+            return out;
+        }
+        // Each source byte becomes scaleX whole bytes; the dots past the width that the
+        // last one may get are cut off where the row is drawn.
+        const auto &spread = Spread()[static_cast<size_t>(scaleX_ - 1)];
+        const size_t bytes = static_cast<size_t>(width_ + 7) / 8;
+        for (size_t in = 0, at = 0; at < bytes; ++in) {
+            const uint64_t widened = spread[bits[in]];
+            for (int k = 0; k < scaleX_ && at < bytes; ++k, ++at) {
+                out[at] = static_cast<uint8_t>(widened >> (56 - 8 * k));
             }
         }
         return out;
     }
 
   private:
+    // For each scale, each byte with every dot repeated that many times, from the top.
+    using SpreadTable = std::array<std::array<uint64_t, 256>, kMaxScale>;
+    static const SpreadTable &Spread() {
+        static const SpreadTable table = [] {
+            SpreadTable spread{};
+            for (int scale = 1; scale <= kMaxScale; ++scale) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    uint64_t widened = 0;
+                    for (int dot = 0; dot < 8; ++dot) {
+                        const uint64_t copies = (byte & (0x80 >> dot)) != 0 ? (1u << scale) - 1 : 0;
+                        widened |= copies << (64 - scale * (dot + 1));
+                    }
+                    spread[static_cast<size_t>(scale - 1)][static_cast<size_t>(byte)] = widened;
+                }
+            }
+            return spread;
+        }();
+        return table;
+    }
+
     int scaleX_;
     int width_;
-    uint8_t small_[64] = {};  // an enlarged character fits
+    uint8_t small_[64];  // an enlarged character fits
     std::vector<uint8_t> large_;
 };
 
@@ -214,6 +250,10 @@ void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
     const int first = y >= 0 ? 0 : (-y) / scaleY;
     const int last = static_cast<int>(
         std::min<int64_t>(source.height(), (int64_t{height_} - y + scaleY - 1) / scaleY));
+    if (scaleX == 1 && source.stride() == 4) {
+        DrawNarrow(source, x, y, scaleY, first, last);
+        return;
+    }
     RowWidener widen(
         scaleX, static_cast<int>(std::min(int64_t{source.width()} * scaleX, int64_t{width_} - x)));
     const RowBlit blit(x, widen.width(), width_);
@@ -226,6 +266,42 @@ void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
         const int y1 = std::min(y + (sy + 1) * scaleY, height_);
         for (int yy = y0; yy < y1; ++yy) {
             blit.Apply(row, bits_.data() + static_cast<size_t>(yy) * stride_);
+        }
+    }
+}
+
+// A character cell is at most 32 dots wide, one word a row: each row is put in place with
+// one shift, and the page bytes it may touch are worked out once.
+void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, int last) {
+    const int from = std::max(0, -x);
+    const int to = static_cast<int>(std::min<int64_t>(source.width(), int64_t{width_} - x));
+    if (first >= last || from >= to) {
+        return;
+    }
+    // The source's dots that land inside the row, as a mask of its word.
+    const uint32_t keep = (0xFFFFFFFFu >> from) & (0xFFFFFFFFu << (31 - (to - 1)));
+    const int shift = ((x % 8) + 8) % 8;
+    const int base = (x - shift) / 8;
+    // The word lands on the page bytes base to base + 4; only those inside the row get
+    // dots, as the mask left none for the others.
+    const int firstByte = std::max(0, -base);
+    const int lastByte = std::min(4, stride_ - 1 - base);
+    for (int sy = first; sy < last; ++sy) {
+        const uint8_t *bits = source.row(sy);
+        const uint32_t word =
+            (uint32_t{bits[0]} << 24 | uint32_t{bits[1]} << 16 | uint32_t{bits[2]} << 8 | bits[3]) &
+            keep;
+        if (word == 0) {
+            continue;
+        }
+        const uint64_t placed = (uint64_t{word} << 32) >> shift;
+        const int y0 = std::max(y + sy * scaleY, 0);
+        const int y1 = std::min(y + (sy + 1) * scaleY, height_);
+        for (int yy = y0; yy < y1; ++yy) {
+            uint8_t *row = bits_.data() + static_cast<size_t>(yy) * stride_ + base;
+            for (int i = firstByte; i <= lastByte; ++i) {
+                row[i] |= static_cast<uint8_t>(placed >> (56 - 8 * i));
+            }
         }
     }
 }

@@ -42,6 +42,8 @@ class Dots {
     void DrawRow(const uint8_t *bits, int widthDots, int x, int y, int scaleX = 1, int scaleY = 1);
 
   private:
+    void DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, int last);
+
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;

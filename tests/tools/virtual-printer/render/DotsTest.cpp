@@ -76,8 +76,10 @@ TEST(DotsTest, DrawingLandsEveryDotWhereDotByDotDrawingPutsItAndCutsAtEveryEdge)
     struct Case {
         int sourceWidth, sourceHeight, scaleX, scaleY;
     };
+    // Cells up to 32 dots wide and wider rows, every scale the paper uses and one beyond.
     const Case cases[] = {{12, 24, 1, 1}, {9, 17, 2, 1}, {24, 24, 1, 2}, {13, 5, 3, 3},
-                          {1, 1, 8, 8},   {17, 3, 8, 1}, {8, 8, 1, 8},   {33, 4, 5, 2}};
+                          {1, 1, 8, 8},   {17, 3, 8, 1}, {8, 8, 1, 8},   {32, 3, 1, 2},
+                          {33, 4, 5, 2},  {40, 3, 1, 1}, {5, 3, 9, 2}};
     // Paper a whole number of bytes wide, and one whose rows end inside a byte.
     for (const int pageWidth : {64, 45}) {
         for (const Case &c : cases) {
