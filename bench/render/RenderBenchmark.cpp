@@ -62,6 +62,7 @@ void BM_TenThousandTextLines(benchmark::State &state) {
     state.counters["page_bytes_bound"] = static_cast<double>(bound);
     state.counters["receipts_per_run"] = static_cast<double>(receipts);
     state.counters["rss_peak_growth_kib"] = static_cast<double>(PeakRssKib() - rssBefore);
+    state.SetLabel("baseline page_bytes_bound");
     if (peak > bound) {
         state.SkipWithError("the page picture grew past its bound");
     }
