@@ -5,10 +5,11 @@
 #
 # TARGET is an executable of the fuzz build (vprinter_fuzz_interpreter, ...; run without
 # arguments for the list). It starts from its seeds in the tree and from what earlier
-# long runs found; new inputs are kept in build/fuzz/long/TARGET/corpus, findings (crash,
-# leak, timeout, out of memory) in build/fuzz/long/TARGET/findings/, the logs of each
-# run in build/fuzz/long/TARGET/run-DATE/. The seeds in the tree are only read. Ends
-# with status 0 when the time ran out without a finding.
+# long runs found. The inputs that add coverage are kept in build/fuzz/long/TARGET/corpus
+# (merged at the end, so it stays small), findings (crash, leak, timeout, out of memory)
+# in build/fuzz/long/TARGET/findings/, the logs of each run in
+# build/fuzz/long/TARGET/run-DATE/. The seeds in the tree are only read. Ends with
+# status 0 when the time ran out without a finding.
 #
 # KORVEX_FUZZ_BUILD  the fuzz build folder (default build/fuzz, as ./test.sh makes it)
 # KORVEX_FUZZ_JOBS   parallel fuzzing processes (default: every core)
@@ -53,6 +54,18 @@ set +e
 status=$?
 set -e
 
+# Each process saves every input new to it; what stays is what adds coverage.
+merged=$work/corpus.merging
+rm -rf "$merged"
+mkdir -p "$merged"
+if "$exe" -merge=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/findings/" \
+  "$merged" "$work/corpus" >"$logs/merge.log" 2>&1; then
+  rm -rf "$work/corpus"
+  mv "$merged" "$work/corpus"
+else
+  status=1
+fi
+
 executions=$(cat "$logs"/fuzz-*.log 2>/dev/null |
   awk '/^stat::number_of_executed_units:/ {sum += $2} END {print sum + 0}')
 seconds=$((minutes * 60))
@@ -60,7 +73,7 @@ kept_after=$(find "$work/corpus" -type f | wc -l)
 findings=$(find "$work/findings" -type f | wc -l)
 echo "run-long: $target: $executions executions in $seconds s on $jobs processes," \
   "$((executions / seconds)) a second, $((executions / seconds / jobs)) a second a process"
-echo "run-long: corpus $work/corpus: $kept_after inputs ($((kept_after - kept_before)) new)"
+echo "run-long: corpus $work/corpus: $kept_after inputs that add coverage (before: $kept_before)"
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
   echo "run-long: FINDING (status $status): see $logs and $work/findings/" >&2
   ls -l "$work/findings" >&2
