@@ -3,7 +3,7 @@
 # Debian package.
 #   build/asan      whole program, AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan      Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
-#   build/fuzz      Qt-free core with clang, libFuzzer targets replayed over their corpora
+#   build/fuzz      Qt-free core with clang, optimised, libFuzzer targets replayed over their corpora
 #   build/memcheck  the picture windows' tests under valgrind, without sanitizers
 #   build/package   release build of the package, installed into a scratch root and run
 #                   (scripts/package-check.sh)
@@ -32,7 +32,7 @@ configure_and_test() {
 
 configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
-CC=clang CXX=clang++ configure_and_test build/fuzz -DKORVEX_SANITIZE="address;undefined" \
+CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
 # AddressSanitizer cannot see a decision taken on memory nobody wrote; valgrind's memcheck
 # can. It runs each picture-window test program (and the picture door's own tests) once,
