@@ -16,12 +16,12 @@ int main(int argc, char **argv) {
     }
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
-    const DecodedPicture picture = DecodePicture(QString::fromLocal8Bit(argv[1]));
-    if (picture.width == 0) {
+    const DecodeResult decoded = DecodePicture(QString::fromLocal8Bit(argv[1]));
+    if (!decoded.ok()) {
         std::fprintf(stderr, "bench_picture_block: cannot decode %s\n", argv[1]);
         return 1;
     }
-    const auto block = RasterPrintBlock(PackRowRaster(picture));
+    const auto block = RasterPrintBlock(PackRowRaster(decoded.picture));
     if (!block) {
         std::fprintf(stderr, "bench_picture_block: the picture is too large for one block\n");
         return 1;
