@@ -6,7 +6,7 @@
 #   build/tsan-windows  the window tests of the long steps (the automatic sender, a long
 #                   step's worker and the link together), ThreadSanitizer with Qt as Debian
 #                   ships it, suppressing only Qt's own internals
-#   build/fuzz      Qt-free core with clang, libFuzzer targets replayed over their corpora
+#   build/fuzz      Qt-free core with clang, optimised, libFuzzer targets replayed over their corpora
 #   build/memcheck  the picture windows' tests under valgrind, without sanitizers
 #   build/package   release build of the package, installed into a scratch root and run
 #                   (scripts/package-check.sh)
@@ -48,7 +48,7 @@ for test in "${tsan_window_tests[@]}"; do
       || { echo "test.sh: $test $case failed under ThreadSanitizer" >&2; exit 1; }
   done
 done
-CC=clang CXX=clang++ configure_and_test build/fuzz -DKORVEX_SANITIZE="address;undefined" \
+CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
 # AddressSanitizer cannot see a decision taken on memory nobody wrote; valgrind's memcheck
 # can. It runs each picture-window test program (and the picture door's own tests) once,

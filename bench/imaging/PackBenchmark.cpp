@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // The widest receipt (576 dots) and a long picture; a mix of dark and blank pixels so
@@ -20,6 +23,8 @@ const DecodedPicture &ReceiptPicture() {
     return picture;
 }
 
+// Each packing against its baseline, MemcpyOfThePixels: copying the same decoded pixels
+// once, the least any conversion of them must cost.
 template <OneBitImage (*Pack)(const DecodedPicture &)>
 void BM_Pack(benchmark::State &state) {
     const DecodedPicture &picture = ReceiptPicture();
@@ -31,6 +36,22 @@ void BM_Pack(benchmark::State &state) {
     const double pixels = double(picture.width) * picture.height;
     state.counters["pixels/s"] =
         benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("baseline MemcpyOfThePixels");
+}
+
+void BM_MemcpyOfThePixels(benchmark::State &state) {
+    const DecodedPicture &picture = ReceiptPicture();
+    const size_t bytes = picture.pixels.size() * sizeof(Rgb);
+    std::vector<uint8_t> copy(bytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), picture.pixels.data(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double pixels = double(picture.width) * picture.height;
+    state.counters["pixels/s"] =
+        benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("the baseline");
 }
 
 BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster)
@@ -39,5 +60,6 @@ BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster)
 BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands)
     ->Name("PackColumnBands/576x4096")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOfThePixels)->Name("MemcpyOfThePixels/576x4096")->Unit(benchmark::kMillisecond);
 
 }  // namespace

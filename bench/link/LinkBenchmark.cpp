@@ -1,5 +1,6 @@
-// SendToPrinter over a loopback network link beside a plain blocking socket write of the
-// same bytes, and the hexadecimal parser's throughput.
+// SendToPrinter over a loopback network link against its baseline, a plain blocking
+// socket write of the same bytes to the same listener (PlainBlockingSocketWrite), and the
+// hexadecimal parser's throughput (no baseline: a rate to watch).
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kPrinterIp = 0x7F0A0501;  // 127.10.5.1
+constexpr uint32_t kPrinterIp = 0x7F770501;  // 127.119.5.1
 constexpr uint16_t kPrinterPort = 9100;
 
 sockaddr_in PrinterAddress() {
@@ -37,9 +38,12 @@ class DiscardingPrinter {
         int on = 1;
         setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address = PrinterAddress();
+        // The longest queue the system allows: a connection that found the queue full
+        // would wait for the sender's retry, a second, and time the wait instead of the
+        // send.
         if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            listen(listener_, 16) != 0) {
-            throw std::runtime_error("cannot listen on 127.10.5.1:9100");
+            listen(listener_, SOMAXCONN) != 0) {
+            throw std::runtime_error("cannot listen on 127.119.5.1:9100");
         }
         thread_ = std::thread([this] {
             std::vector<char> buffer(1 << 20);
@@ -87,6 +91,7 @@ void SendToPrinterOverNet(benchmark::State &state) {
     }
     CloseAllPorts();
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetLabel("baseline PlainBlockingSocketWrite");
 }
 
 // The same bytes through one blocking socket per block, connected and closed each time
@@ -117,6 +122,7 @@ void PlainBlockingSocketWrite(benchmark::State &state) {
         }
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetLabel("the baseline");
 }
 
 void ParseHexTextThroughput(benchmark::State &state) {

@@ -55,13 +55,14 @@ void BM_TenThousandTextLines(benchmark::State &state) {
         paper->Cut();
         peak = std::max(peak, paper->PeakPageBytes());
         bound = paper->PageBytesBound();
-        receipts = paper->WrittenReceipts().size();
+        receipts = static_cast<size_t>(paper->WrittenReceiptCount());
     }
     std::filesystem::remove_all(folder);
     state.counters["page_bytes_peak"] = static_cast<double>(peak);
     state.counters["page_bytes_bound"] = static_cast<double>(bound);
     state.counters["receipts_per_run"] = static_cast<double>(receipts);
     state.counters["rss_peak_growth_kib"] = static_cast<double>(PeakRssKib() - rssBefore);
+    state.SetLabel("baseline page_bytes_bound");
     if (peak > bound) {
         state.SkipWithError("the page picture grew past its bound");
     }

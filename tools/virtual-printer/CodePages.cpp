@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace vprinter {
@@ -164,16 +165,27 @@ Converter OpenTable(int host) {
     return converter;
 }
 
+// Opening a converter looks its table up by name, which costs far more than decoding a
+// line of text; each thread keeps the ones it has opened (null when none opens).
+UConverter *TableConverter(int host) {
+    thread_local std::map<int, Converter> opened;
+    auto found = opened.find(host);
+    if (found == opened.end()) {
+        found = opened.emplace(host, OpenTable(host)).first;
+    }
+    return found->second.get();
+}
+
 std::u16string DecodeWithTable(std::string_view bytes, int host) {
-    const Converter converter = OpenTable(host);
+    UConverter *converter = TableConverter(host);
     if (converter == nullptr) {
         return std::u16string(bytes.size(), u'?');
     }
     std::u16string text(bytes.size() * 2 + 1, u'\0');
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t written =
-        ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
-                      static_cast<int32_t>(bytes.size()), &error);
+    // Each conversion starts afresh: ucnv_toUChars resets the converter first.
+    const int32_t written = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                          bytes.data(), static_cast<int32_t>(bytes.size()), &error);
     if (U_FAILURE(error)) {
         return std::u16string(bytes.size(), u'?');
     }

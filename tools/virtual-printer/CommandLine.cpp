@@ -65,6 +65,7 @@ const char *UsageText() {
            "  --pty                  open a pseudo-terminal and print its serial side\n"
            "  --device PATH          read a FIFO (created when missing) or a file\n"
            "  --out DIR              job logs, raw captures, state.json, receipts\n"
+           "  --no-render            capture and log only: no receipt pictures\n"
            "  --idle-ms N            quiet time that ends a job (default 2000)\n"
            "  --mac XX:XX:XX:XX:XX:XX --ip A.B.C.D --mask A.B.C.D --gateway A.B.C.D\n"
            "  --tcp-port N --dhcp    the network identity FOUND reports\n"
@@ -97,6 +98,8 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
             result.help = true;
         } else if (arg == "--pty") {
             o.pty = true;
+        } else if (arg == "--no-render") {
+            result.noRender = true;
         } else if (arg == "--dhcp") {
             o.initial.network.dhcp = true;
         } else if (arg == "--apply-address") {

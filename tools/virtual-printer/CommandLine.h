@@ -12,6 +12,7 @@ struct CommandLine {
     bool ipGiven = false;       // else the identity's IP is the bind address
     bool tcpPortGiven = false;  // else FOUND reports the bound print port
     bool help = false;
+    bool noRender = false;  // --out keeps the capture and the logs, but draws no receipts
 };
 
 // Parses the arguments after the program name; returns an empty text or the reason.

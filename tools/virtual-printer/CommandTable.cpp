@@ -35,10 +35,8 @@ size_t LittleEndian(std::span<const uint8_t> bytes) {
 
 // A run of NUL bytes: padding that the program appends to many blocks. A file of zeros
 // sent whole, or a serial link that hands them over one by one, would otherwise pile up
-// unlogged and be scanned again with every byte; the run is taken in pieces of at most
-// this many bytes, cut at the same places however the bytes arrive.
-constexpr size_t kMaxNulRun = 4096;
-
+// unlogged; the run is taken in pieces of at most kMaxNulRun bytes, cut at the same
+// places however the bytes arrive.
 Extent MeasureNulRun(std::span<const uint8_t> rest, size_t prefixLength, bool final) {
     const size_t most = kMaxNulRun - prefixLength;
     size_t run = 0;
@@ -232,7 +230,9 @@ std::string Mnemonic(const char *name, const Command &c, int args) {
 }
 
 std::string Quoted(std::string_view utf8) {
-    std::string text = "\"";
+    std::string text;
+    text.reserve(utf8.size() + 2);
+    text += '"';
     for (char ch : utf8) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F) {
@@ -246,7 +246,8 @@ std::string Quoted(std::string_view utf8) {
             text += ch;
         }
     }
-    return text + "\"";
+    text += '"';
+    return text;
 }
 
 std::string Dotted(std::span<const uint8_t> a) {

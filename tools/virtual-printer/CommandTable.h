@@ -15,6 +15,9 @@ namespace vprinter {
 // a malformed head.
 inline constexpr size_t kMaxCommandBytes = 16u << 20;
 
+// A run of NUL bytes is taken in pieces of at most this many bytes.
+inline constexpr size_t kMaxNulRun = 4096;
+
 // What the commands of one stream act on, besides the printer's state.
 struct Context {
     Context(PrinterState &printerState, PrintSink *printSink)

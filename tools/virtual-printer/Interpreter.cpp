@@ -1,6 +1,7 @@
 #include "tools/virtual-printer/Interpreter.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vprinter {
@@ -18,9 +19,25 @@ struct Match {
     bool needMore = false;  // a longer prefix may still match once more bytes arrive
 };
 
+// The rows by the first byte of their prefix, in table order: a control byte is
+// compared only with the commands it can begin.
+using RowIndex = std::array<std::vector<const CommandRow *>, 256>;
+
+const RowIndex &RowsByFirstByte() {
+    static const RowIndex index = [] {
+        RowIndex rows;
+        for (const CommandRow &row : CommandRows()) {
+            rows[row.prefix[0]].push_back(&row);
+        }
+        return rows;
+    }();
+    return index;
+}
+
 Match FindRow(std::span<const uint8_t> data) {
     Match match;
-    for (const CommandRow &row : CommandRows()) {
+    for (const CommandRow *candidate : RowsByFirstByte()[data[0]]) {
+        const CommandRow &row = *candidate;
         const size_t compared = std::min(data.size(), row.prefix.size());
         if (!std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(compared),
                         row.prefix.view().begin())) {
@@ -60,8 +77,16 @@ StreamInterpreter::StreamInterpreter(PrinterState &state, PrintSink *sink, LogFu
     : context_{state, sink}, log_(std::move(log)) {}
 
 std::vector<uint8_t> StreamInterpreter::Feed(std::span<const uint8_t> bytes) {
+    // A run of zeros that waits for its end is all that is pending (nothing else waits
+    // with a zero first); more zeros that leave it short of a whole piece change
+    // nothing, so they are not measured again from the start of the run.
+    const bool zerosWaiting = !pending_.empty() && pending_.front() == kNul;
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     received_ += bytes.size();
+    if (zerosWaiting && pending_.size() < kMaxNulRun &&
+        std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == kNul; })) {
+        return {};
+    }
     Process(false);
     return std::exchange(context_.reply, {});
 }

@@ -1,7 +1,7 @@
 #include "tools/virtual-printer/OutputFolder.h"
 
 #include <cerrno>
-#include <cinttypes>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -12,6 +12,9 @@ namespace vprinter {
 namespace {
 
 constexpr size_t kLoggedBytes = 32;
+// A log line is some 60 bytes; a command-dense stream writes its log 16 KiB at a time
+// instead of a line at a time.
+constexpr size_t kLogBuffer = 16384;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -41,6 +44,7 @@ std::FILE *OutputFolder::File(const std::string &name, std::string &error) {
         error = Failure("cannot open", path);
         return nullptr;
     }
+    std::setvbuf(file, nullptr, _IOFBF, kLogBuffer);
     files_.emplace(name, std::unique_ptr<std::FILE, FileCloser>(file));
     return file;
 }
@@ -59,27 +63,50 @@ std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const u
 }
 
 std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
-    char offset[24];
-    std::snprintf(offset, sizeof offset, "%08" PRIu64, entry.offset);
-    return std::string(offset) + "  " + HexBytes(entry.bytes, kLoggedBytes) + "  " + entry.meaning;
+    // The offset in at least eight decimal digits, zeros first.
+    constexpr size_t kOffsetDigits = 8;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry.offset).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    std::string line(length < kOffsetDigits ? kOffsetDigits - length : 0, '0');
+    line.append(digits, length);
+    line += "  ";
+    line += HexBytes(entry.bytes, kLoggedBytes);
+    line += "  ";
+    line += entry.meaning;
+    return line;
 }
 
 std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &entry) {
     if (!enabled()) {
         return {};
     }
-    return AppendLine(stream + ".log", FormatLogLine(entry));
+    return Write(stream + ".log", FormatLogLine(entry), false);
 }
 
 std::string OutputFolder::AppendLine(const std::string &name, const std::string &line) {
+    return Write(name, line, true);
+}
+
+std::string OutputFolder::Write(const std::string &name, const std::string &line, bool flush) {
     std::string error;
     if (!enabled()) {
         return error;
     }
     std::FILE *file = File(name, error);
-    if (file != nullptr &&
-        (std::fprintf(file, "%s\n", line.c_str()) < 0 || std::fflush(file) != 0)) {
+    if (file != nullptr && (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+                            std::fputc('\n', file) == EOF || (flush && std::fflush(file) != 0))) {
         error = Failure("cannot write", folder_ + "/" + name);
+    }
+    return error;
+}
+
+std::string OutputFolder::Flush() {
+    std::string error;
+    for (const auto &[name, file] : files_) {
+        if (std::fflush(file.get()) != 0 && error.empty()) {
+            error = Failure("cannot write", folder_ + "/" + name);
+        }
     }
     return error;
 }

@@ -13,6 +13,8 @@ namespace vprinter {
 // The --out folder: per stream NAME.bin (the raw bytes, as received) and NAME.log (one
 // line per command: offset, bytes, meaning), discovery.log, and state.json rewritten
 // after every change (through a temporary file, so readers never see half a state).
+// The capture and discovery.log are on disk as soon as they are appended; the job logs
+// are written a buffer of a few kilobytes at a time and on Flush.
 class OutputFolder {
   public:
     OutputFolder() = default;
@@ -29,6 +31,8 @@ class OutputFolder {
     std::string AppendLog(const std::string &stream, const LogEntry &entry);
     std::string AppendLine(const std::string &file, const std::string &line);
     std::string WriteState(const std::string &json);
+    // Writes out what the job logs hold buffered.
+    std::string Flush();
 
     // The text of one log line, without its line end.
     static std::string FormatLogLine(const LogEntry &entry);
@@ -38,6 +42,7 @@ class OutputFolder {
         void operator()(std::FILE *file) const { std::fclose(file); }
     };
     std::FILE *File(const std::string &name, std::string &error);
+    std::string Write(const std::string &name, const std::string &line, bool flush);
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<std::FILE, FileCloser>> files_;

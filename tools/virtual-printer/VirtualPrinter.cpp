@@ -405,6 +405,11 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
     if (stream.interpreter->TakeStateChanged()) {
         StateChanged();
     }
+    // A short read means the sender has been caught up with: what its bytes did is on
+    // disk before anyone waiting for them is told.
+    if (bytes.size() < kReadSize) {
+        Report(output_.Flush());
+    }
     stream.lastData = Clock::now();
     progress_.notify_all();
 }
@@ -528,13 +533,18 @@ void VirtualPrinter::FlushIdle(bool all) {
     std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
+    bool jobEnded = all;
     for (auto &stream : streams_) {
         if (stream->interpreter->HasPending() && (all || now - stream->lastData >= idle)) {
             stream->interpreter->Flush();
             if (stream->interpreter->TakeStateChanged()) {
                 StateChanged();
             }
+            jobEnded = true;
         }
+    }
+    if (jobEnded) {
+        Report(output_.Flush());
     }
     progress_.notify_all();
 }

@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> application;
-    if (!options.outFolder.empty()) {
+    if (!options.outFolder.empty() && !commandLine.noRender) {
         application = std::make_unique<QGuiApplication>(qtArgc, argv);
         std::string renderError;
         sink = vprinter::MakeReceiptRenderer(options.outFolder, &renderError);
@@ -99,7 +99,8 @@ int main(int argc, char **argv) {
         Say("device " + printer.devicePath());
     }
     if (!options.outFolder.empty()) {
-        Say("output folder " + options.outFolder);
+        Say("output folder " + options.outFolder +
+            (commandLine.noRender ? ", capture and logs only" : ""));
     }
     Say("ready");
     printer.Run(stopFd, STDIN_FILENO, STDOUT_FILENO);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,16 @@ extern char **environ;
 namespace {
 
 constexpr int kPatienceMs = 20000;  // an upper bound for a loaded machine
+#ifdef KORVEX_VPRINTER_DRAWS
+constexpr bool kProgramDraws = true;
+#else
+constexpr bool kProgramDraws = false;  // built without Qt
+#endif
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class Program {
   public:
@@ -154,6 +166,39 @@ TEST(ProgramTest, SigintEndsItToo) {
     const int status = program.Signal(SIGINT);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A receipt read from a device file: with --no-render its bytes and its log are kept and
+// no picture is drawn; without it (when the program draws) the receipt is there too.
+TEST(ProgramTest, NoRenderKeepsTheCaptureAndTheLogButDrawsNoReceipt) {
+    const std::string receipt("Quvra\n\x1dVB\x00", 10);
+    for (const bool noRender : {true, false}) {
+        SCOPED_TRACE(noRender ? "--no-render" : "rendering");
+        TempFolder folder;
+        { std::ofstream(folder.file("job.bin"), std::ios::binary) << receipt; }
+        std::vector<std::string> args = {
+            "--print-port", "off",      "--status-port",        "off",   "--discovery-port",
+            "off",          "--device", folder.file("job.bin"), "--out", folder.file("out")};
+        if (noRender) {
+            args.push_back("--no-render");
+        }
+        Program program(args);
+        const std::string errors = program.Errors("ready");
+        EXPECT_EQ(errors.find(", capture and logs only") != std::string::npos, noRender) << errors;
+        std::string log;
+        for (int waited = 0; log.find("GS V 66 0") == std::string::npos && waited < kPatienceMs;
+             waited += 10) {
+            usleep(10000);
+            log = ReadFile(folder.file("out/device.log"));
+        }
+        EXPECT_NE(log.find("00000000  51 75 76 72 61  text \"Quvra\""), std::string::npos) << log;
+        const int status = program.Signal(SIGTERM);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFile(folder.file("out/device.bin")), receipt);
+        const bool drawn = std::filesystem::exists(folder.file("out/receipt-001.png"));
+        EXPECT_EQ(drawn, !noRender && kProgramDraws);
+    }
 }
 
 TEST(ProgramTest, ABadOptionIsRefusedWithItsReason) {

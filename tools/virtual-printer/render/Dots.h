@@ -13,6 +13,9 @@ class Dots {
   public:
     Dots() = default;
     Dots(int width, int height);
+    // Empties the picture and makes it width dots wide; at the same width its storage is
+    // kept for the rows to come.
+    void Reset(int width);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -32,10 +35,15 @@ class Dots {
     void LimitRows(int rows) { rowLimit_ = rows; }
     bool AnyDot() const;
     // ORs source in with its top-left dot at (x, y); each source dot becomes a
-    // scaleX x scaleY block.
+    // scaleX x scaleY block. What falls outside is cut off.
     void Draw(const Dots &source, int x, int y, int scaleX = 1, int scaleY = 1);
+    // The same for one row of packed dots, most significant bit first: widthDots dots
+    // from bits, drawn scaleY rows tall from row y.
+    void DrawRow(const uint8_t *bits, int widthDots, int x, int y, int scaleX = 1, int scaleY = 1);
 
   private:
+    void DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, int last);
+
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;

@@ -26,6 +26,10 @@ constexpr int kMaxQrModule = 16;
 // A page must hold the tallest thing printed in one piece: a QR symbol of version 40 at
 // the largest module size.
 constexpr int kMinPageDots = 177 * kMaxQrModule;
+// Qt's PNG quality 80 is zlib's fastest level. Receipts are mostly white paper at one bit
+// a dot and compress well at any level; the default level made a text receipt's file a
+// quarter smaller for 60 % more time.
+constexpr int kPngQuality = 80;
 
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
@@ -115,7 +119,9 @@ void ReceiptRenderer::Report(const std::string &message) const {
 }
 
 void ReceiptRenderer::StartPage() {
-    page_ = Dots(paperDots_, 0);
+    // The storage of the last page is kept: it never grows past the page bound, and a
+    // fresh one would be asked of the system and cleared for every receipt.
+    page_.Reset(paperDots_);
     page_.LimitRows(options_.maxPageDots);
     transcript_.clear();
 }
@@ -242,7 +248,7 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
         lineHeight = std::max(lineHeight, cell.height);
     }
     const int top = TakeRows(std::max(feedDots, lineHeight));
-    QString text;
+    std::u32string text;
     bool anyCharacter = cells.empty();
     for (const Cell &cell : cells) {
         // Characters and pictures of different heights stand on one base line.
@@ -264,12 +270,12 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
             page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
         }
         x += cell.width;
-        const char32_t c = cell.character;
-        text += QString::fromUcs4(&c, 1);
+        text += cell.character;
     }
     // A line of pictures alone has no text line.
     if (anyCharacter) {
-        transcript_ += text.toStdString();
+        transcript_ +=
+            QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
         transcript_ += '\n';
     }
 }
@@ -290,9 +296,12 @@ int ReceiptRenderer::TakeRows(int rows) {
     // Only a paper feed can ask for more than a page; the rest of it would be blank paper.
     rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
-        if (page_.AnyDot()) {
+        // Said once a receipt: an endless stream would otherwise say it every page.
+        if (page_.AnyDot() && !splitReported_) {
             Report(ReceiptName(nextNumber_, "png") + " reached " +
-                   std::to_string(options_.maxPageDots) + " dots; the receipt goes on in the next");
+                   std::to_string(options_.maxPageDots) +
+                   " dots; the receipt goes on in the next pictures");
+            splitReported_ = true;
         }
         FinishReceipt();
     }
@@ -314,6 +323,7 @@ void ReceiptRenderer::SetPrintWidth(int dots) {
     // Paper of another width is another roll: what was printed on the old one ends there.
     FlushPendingLine();
     FinishReceipt();
+    splitReported_ = false;
     paperDots_ = width;
     StartPage();
 }
@@ -337,18 +347,8 @@ void ReceiptRenderer::PrintRaster(int widthDots, int heightDots, const std::vect
     const int left = AlignedX(printedWidth, align);
     for (int y = 0; y < height; ++y) {
         const int top = TakeRows(scaleY);
-        const uint8_t *row = rows.data() + bytesPerRow * static_cast<size_t>(y);
-        for (size_t i = 0; i < bytesPerRow; ++i) {
-            if (row[i] == 0) {
-                continue;
-            }
-            for (int bit = 0; bit < 8; ++bit) {
-                const int x = static_cast<int>(i) * 8 + bit;
-                if (x < widthDots && (row[i] & (0x80 >> bit)) != 0) {
-                    page_.FillRect(left + x * scaleX, top, scaleX, scaleY);
-                }
-            }
-        }
+        page_.DrawRow(rows.data() + bytesPerRow * static_cast<size_t>(y), widthDots, left, top,
+                      scaleX, scaleY);
     }
 }
 
@@ -390,12 +390,8 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
     auto picture = std::make_shared<Dots>(width, bandRows);
     const size_t bytesPerRow = (static_cast<size_t>(widthDots) + 7) / 8;
     for (int y = 0; y * scaleY < bandRows; ++y) {
-        const uint8_t *row = rows.data() + bytesPerRow * static_cast<size_t>(y);
-        for (int x = 0; x * scaleX < width; ++x) {
-            if ((row[x / 8] & (0x80 >> (x % 8))) != 0) {
-                picture->FillRect(x * scaleX, y * scaleY, scaleX, scaleY);
-            }
-        }
+        picture->DrawRow(rows.data() + bytesPerRow * static_cast<size_t>(y), widthDots, 0,
+                         y * scaleY, scaleX, scaleY);
     }
     TextStyle style;
     style.align = align;
@@ -492,12 +488,14 @@ void ReceiptRenderer::Cut() {
     const std::lock_guard lock(mutex_);
     FlushPendingLine();
     FinishReceipt();
+    splitReported_ = false;
 }
 
 void ReceiptRenderer::EndOfJob() {
     const std::lock_guard lock(mutex_);
     FlushPendingLine();
     FinishReceipt();
+    splitReported_ = false;
 }
 
 void ReceiptRenderer::FinishReceipt() {
@@ -520,7 +518,7 @@ void ReceiptRenderer::WriteReceipt() {
     const bool pictureWritten = WriteWhole(
         picturePath,
         [&](const std::filesystem::path &path) {
-            return picture.save(QString::fromStdString(path.string()), "PNG");
+            return picture.save(QString::fromStdString(path.string()), "PNG", kPngQuality);
         },
         error);
     const bool textWritten =
@@ -537,12 +535,18 @@ void ReceiptRenderer::WriteReceipt() {
         Report("receipt " + std::to_string(number) + " lost: " + error);
         return;
     }
-    written_.push_back(picturePath.string());
+    ++writtenCount_;
+    lastWritten_ = picturePath.string();
 }
 
-std::vector<std::string> ReceiptRenderer::WrittenReceipts() const {
+int ReceiptRenderer::WrittenReceiptCount() const {
     const std::lock_guard lock(mutex_);
-    return written_;
+    return writtenCount_;
+}
+
+std::string ReceiptRenderer::LastWrittenReceipt() const {
+    const std::lock_guard lock(mutex_);
+    return lastWritten_;
 }
 
 size_t ReceiptRenderer::PeakPageBytes() const {

@@ -69,8 +69,10 @@ class ReceiptRenderer final : public PrintSink {
     void Cut() override;
     void EndOfJob() override;
 
-    // Paths of the pictures written so far, in order.
-    std::vector<std::string> WrittenReceipts() const;
+    // How many pictures have been written, and the path of the last one (empty before
+    // the first); nothing is kept per receipt, so a long run holds no more than a short one.
+    int WrittenReceiptCount() const;
+    std::string LastWrittenReceipt() const;
     // The most memory the page picture has held, and the most it may hold on paper of
     // the current width.
     size_t PeakPageBytes() const;
@@ -114,7 +116,10 @@ class ReceiptRenderer final : public PrintSink {
     int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
-    std::vector<std::string> written_;
+    int writtenCount_ = 0;
+    std::string lastWritten_;
+    // The receipt in progress has already passed the page bound and said so.
+    bool splitReported_ = false;
     size_t peakPageBytes_ = 0;
 };
 

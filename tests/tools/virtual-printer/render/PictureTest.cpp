@@ -97,7 +97,7 @@ TEST_F(PaperTest, TallRasterGoesOnAcrossThePageBound) {
     }
     renderer->PrintRaster(8, 2000, rows, 1, 2, vprinter::Align::Left);
     renderer->Cut();
-    ASSERT_EQ(renderer->WrittenReceipts().size(), 2u);
+    ASSERT_EQ(renderer->WrittenReceiptCount(), 2);
     const QImage first = Picture(1);
     const QImage second = Picture(2);
     ASSERT_EQ(first.height(), 3000);

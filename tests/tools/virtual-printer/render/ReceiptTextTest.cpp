@@ -272,8 +272,8 @@ TEST_F(PaperTest, NumberingGoesOnAfterReceiptsAlreadyInTheFolder) {
     renderer->PrintText(u"next", {});
     renderer->Cut();
     EXPECT_EQ(Transcript(13), "next\n");
-    ASSERT_EQ(renderer->WrittenReceipts().size(), 1u);
-    EXPECT_EQ(renderer->WrittenReceipts()[0], PicturePath(13));
+    ASSERT_EQ(renderer->WrittenReceiptCount(), 1);
+    EXPECT_EQ(renderer->LastWrittenReceipt(), PicturePath(13));
 }
 
 TEST_F(PaperTest, PrintWidthSetsThePaperOfTheNextReceipt) {
@@ -297,13 +297,17 @@ TEST_F(PaperTest, LongReceiptIsSplitAtThePageBound) {
     renderer->Cut();
 
     // 100 lines of 30 dots fill a page of 3000 dots.
-    ASSERT_EQ(renderer->WrittenReceipts().size(), 3u);
+    ASSERT_EQ(renderer->WrittenReceiptCount(), 3);
+    EXPECT_EQ(renderer->LastWrittenReceipt(), PicturePath(3));
     EXPECT_EQ(Picture(1).height(), 3000);
     EXPECT_EQ(Picture(2).height(), 3000);
     EXPECT_EQ(Picture(3).height(), 1500);
     EXPECT_TRUE(Transcript(2).starts_with("line 100\nline 101\n"));
     EXPECT_TRUE(Transcript(3).ends_with("line 249\n"));
-    EXPECT_EQ(reports.size(), 2u);
+    // Said once, not at every page: an endless stream would fill standard error.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "receipt-001.png reached 3000 dots; the receipt goes on in the next pictures");
     EXPECT_LE(renderer->PeakPageBytes(), renderer->PageBytesBound());
 }
 
@@ -330,7 +334,8 @@ TEST_F(PaperTest, UnwritableFolderLosesTheReceiptLoudly) {
     std::ofstream(blocked) << "a file where the folder was";
     paper->PrintText(u"text", {});
     paper->Cut();
-    EXPECT_TRUE(paper->WrittenReceipts().empty());
+    EXPECT_EQ(paper->WrittenReceiptCount(), 0);
+    EXPECT_EQ(paper->LastWrittenReceipt(), "");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("receipt 1 lost: cannot write"), std::string::npos) << reports[0];
 }
