@@ -1,4 +1,5 @@
 #include "app/CAboutDlg.h"
+#include "app/CAboutDlgIds.h"
 
 #include "app/core/MainTexts.h"
 #include "controls/KorvexDialog.h"
@@ -10,12 +11,12 @@
 #include <QVBoxLayout>
 
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
-    WithId(this, 100);
+    WithId(this, kAboutDialog);
     setWindowTitle(QString::fromUtf16(kAboutCaption));
     auto *icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto *text = new QLabel(QString::fromUtf16(kAboutText), this);
-    auto *ok = WithId(new QPushButton(QStringLiteral("OK"), this), 1);
+    auto *ok = WithId(new QPushButton(QStringLiteral("OK"), this), kAboutOkButton);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,6 +1,7 @@
 // The content box as a text document: New, Open, Save, Save As, Close, Select all and a
 // dropped file.
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 
 #include "controls/CDropEdit.h"
 #include "controls/FileDialog.h"
@@ -50,10 +51,10 @@ void CKORVEXDlg::OnOpen() {
                              QString(), QMessageBox::Ok, QMessageBox::Warning);
         }
     }
-    if (QAction *save = MenuAction(32795)) {
+    if (QAction *save = MenuAction(kSaveCommand)) {
         save->setText(QStringLiteral("保存 (%1)").arg(documentPath_));
     }
-    if (QAction *close = MenuAction(32804)) {
+    if (QAction *close = MenuAction(kCloseCommand)) {
         close->setText(QStringLiteral("关闭 (%1)").arg(documentPath_));
     }
 }
@@ -103,10 +104,10 @@ void CKORVEXDlg::OnClose() {
     documentPath_.clear();
     state_.content.clear();
     WriteControls();
-    if (QAction *save = MenuAction(32795)) {
+    if (QAction *save = MenuAction(kSaveCommand)) {
         save->setText(QString::fromUtf16(kSaveItem));
     }
-    if (QAction *close = MenuAction(32804)) {
+    if (QAction *close = MenuAction(kCloseCommand)) {
         close->setText(QString::fromUtf16(kCloseItem));
     }
 }

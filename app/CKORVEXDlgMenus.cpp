@@ -1,5 +1,6 @@
 // Menus 130 (Chinese) and 145 (English) and the accelerators of table 136.
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 
 #include "app/core/MainTexts.h"
 #include "controls/KorvexDialog.h"
@@ -32,36 +33,40 @@ const Popup kPopups[] = {
     {u"文件",
      u"File",
      u'F',
-     {{32794, u"新建(&N)\tCtrl+N", u"&New\tCtrl+N", "Ctrl+N"},
-      {32801, u"打开(&O)...\tCtrl+O", u"&Open...\tCtrl+O", "Ctrl+O"},
-      {32795, u"保存(&S)\tCtrl+S", u"&Save\tCtrl+S", "Ctrl+S"},
-      {32796, u"另存为(&A)...\tCtrl+Shift+A", u"Save &As...\tCtrl+Shift+A", "Ctrl+Shift+A"},
-      {32804, u"关闭", u"&Close", nullptr},
+     {{kNewCommand, u"新建(&N)\tCtrl+N", u"&New\tCtrl+N", "Ctrl+N"},
+      {kOpenCommand, u"打开(&O)...\tCtrl+O", u"&Open...\tCtrl+O", "Ctrl+O"},
+      {kSaveCommand, u"保存(&S)\tCtrl+S", u"&Save\tCtrl+S", "Ctrl+S"},
+      {kSaveAsCommand, u"另存为(&A)...\tCtrl+Shift+A", u"Save &As...\tCtrl+Shift+A",
+       "Ctrl+Shift+A"},
+      {kCloseCommand, u"关闭", u"&Close", nullptr},
       {0, nullptr, nullptr, nullptr},
-      {32849, u"全选\tCtrl+A", u"Select A&ll\tCtrl+A", "Ctrl+A"},
-      {32802, u"打印(&P)\tCtrl+P", u"&Print\tCtrl+P", "Ctrl+P"},
+      {kSelectAllCommand, u"全选\tCtrl+A", u"Select A&ll\tCtrl+A", "Ctrl+A"},
+      {kPrintCommand, u"打印(&P)\tCtrl+P", u"&Print\tCtrl+P", "Ctrl+P"},
       {0, nullptr, nullptr, nullptr},
-      {32799, u"退出(&X)", u"E&xit", nullptr}}},
+      {kExitCommand, u"退出(&X)", u"E&xit", nullptr}}},
     {u"高级设置",
      u"Advanced",
      u'A',
-     {{32841, u"黑标设置", u"BlackMark", nullptr},
-      {32844, u"网络设置", u"Network Settings", nullptr},
-      {32845, u"WIFI设置", u"Wi-Fi Settings", nullptr},
-      {32835, u"端口设置", u"Com Settings", nullptr}}},
-    {u"Logo", u"Logo", u'L', {{32800, u"Logo下载\tCtrl+L", u"Logo Down\tCtrl+L", "Ctrl+L"}}},
+     {{kBlackMarkCommand, u"黑标设置", u"BlackMark", nullptr},
+      {kNetworkSettingsCommand, u"网络设置", u"Network Settings", nullptr},
+      {kWifiSettingsCommand, u"WIFI设置", u"Wi-Fi Settings", nullptr},
+      {kComSettingsCommand, u"端口设置", u"Com Settings", nullptr}}},
+    {u"Logo",
+     u"Logo",
+     u'L',
+     {{kLogoDownCommand, u"Logo下载\tCtrl+L", u"Logo Down\tCtrl+L", "Ctrl+L"}}},
     {u"Language",
      u"语言",
      u'G',
-     {{32839, u"English", u"English", nullptr},
-      {32840, u"中文", u"中文", nullptr},
+     {{kEnglishCommand, u"English", u"English", nullptr},
+      {kChineseCommand, u"中文", u"中文", nullptr},
       {0, nullptr, nullptr, nullptr},
       {kFullViewCommand, kFullViewChinese, kFullViewEnglish, nullptr}}},
     {u"帮助",
      u"Help",
      u'H',
-     {{32785, u"帮助主题", u"Help Topics", nullptr},
-      {32838, u"关于(&A)...", u"&About...", nullptr}}},
+     {{kHelpTopicsCommand, u"帮助主题", u"Help Topics", nullptr},
+      {kAboutCommand, u"关于(&A)...", u"&About...", nullptr}}},
 };
 
 // The title with its mnemonic marked before the first occurrence of the letter; without it
@@ -103,8 +108,8 @@ QMenuBar *CKORVEXDlg::BuildMenuBar(bool chinese) {
         }
     }
     bar->findChild<QAction *>(QString::number(kFullViewCommand))->setCheckable(true);
-    // 32785 has no handler; a command without one is shown greyed.
-    bar->findChild<QAction *>(QStringLiteral("32785"))->setEnabled(false);
+    // Help Topics has no handler; a command without one is shown greyed.
+    bar->findChild<QAction *>(QString::number(kHelpTopicsCommand))->setEnabled(false);
     return bar;
 }
 

@@ -2,6 +2,7 @@
 // ID for the printer, and the continuous ping. Its steps run on a worker of their own, so
 // that their waits and connections never freeze the window.
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 
 #include "controls/MessageBox.h"
 #include "link/StatusText.h"
@@ -14,7 +15,9 @@
 
 namespace {
 // The panel's buttons, disabled while one of its steps runs.
-constexpr int kPanelButtons[] = {1014, 1015, 1016, 1017, 1018, 1022, 1067};
+constexpr int kPanelButtons[] = {kRefreshLocalIpButton, kConnectionTestButton, kSetNewIpButton,
+                                 kSetIdButton,          kPingButton,           kAutoIpButton,
+                                 kNetMonitorButton};
 
 QString FromUtf16(const std::u16string &text) {
     return QString::fromStdU16String(text);

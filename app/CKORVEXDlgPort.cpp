@@ -1,5 +1,6 @@
 // Port and model selection, and USB printers coming and going.
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 
 #include "app/SerialPortList.h"
 
@@ -88,7 +89,7 @@ void CKORVEXDlg::ApplyPortEnables() {
     speedList_->setEnabled(kind == PortKind::COM);
     flowList_->setEnabled(kind == PortKind::COM);
     if (kind == PortKind::NET) {
-        for (int id = 1014; id <= 1018; ++id) {
+        for (int id = kRefreshLocalIpButton; id <= kPingButton; ++id) {
             EnablePanelButton(id);
         }
     }

@@ -1,5 +1,6 @@
 // Which control or command runs which handler.
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 
 #include "app/SerialPortList.h"
 #include "app/UpDownControl.h"
@@ -44,44 +45,46 @@ void CKORVEXDlg::ConnectHandlers() {
         ChangeLinkSettings([ip](LinkState &link) { link.panelPrinterIp = ip; });
     });
 
-    onClick(1031, &CKORVEXDlg::OnPrint);
-    onClick(1024, &CKORVEXDlg::OnHexSwitch);
-    onClick(1025, &CKORVEXDlg::OnClear);
-    onClick(1081, &CKORVEXDlg::OnAutoSendSwitch);
+    onClick(kPrintButton, &CKORVEXDlg::OnPrint);
+    onClick(kHexCheck, &CKORVEXDlg::OnHexSwitch);
+    onClick(kClearButton, &CKORVEXDlg::OnClear);
+    onClick(kAutoSendCheck, &CKORVEXDlg::OnAutoSendSwitch);
     connect(cutBox_, &QCheckBox::clicked, this, [this](bool on) { cutFlag_ = on; });
-    connect(Find<UpDownControl>(1023), &UpDownControl::stepped, this, &CKORVEXDlg::OnRepeatStep);
+    connect(Find<UpDownControl>(kRepeatSpin), &UpDownControl::stepped, this,
+            &CKORVEXDlg::OnRepeatStep);
     connect(tabs_, &QTabBar::currentChanged, this, &CKORVEXDlg::OnTabChanged);
     connect(content_, &CDropEdit::documentDropped, this, &CKORVEXDlg::OnDocumentDropped);
 
-    onClick(1014, &CKORVEXDlg::OnRefreshLocalIp);
-    onClick(1015, &CKORVEXDlg::OnConnectionTest);
-    onClick(1016, &CKORVEXDlg::OnSetNewIp);
-    onClick(1017, &CKORVEXDlg::OnSetId);
-    onClick(1018, &CKORVEXDlg::OnPing);
+    onClick(kRefreshLocalIpButton, &CKORVEXDlg::OnRefreshLocalIp);
+    onClick(kConnectionTestButton, &CKORVEXDlg::OnConnectionTest);
+    onClick(kSetNewIpButton, &CKORVEXDlg::OnSetNewIp);
+    onClick(kSetIdButton, &CKORVEXDlg::OnSetId);
+    onClick(kPingButton, &CKORVEXDlg::OnPing);
 
-    onClick(1027, &CKORVEXDlg::OnCutterTest);
-    onClick(1026, &CKORVEXDlg::OnDrawerTest);
-    onClick(1028, &CKORVEXDlg::OnSelfTest);
-    onClick(1083, &CKORVEXDlg::OnFirmwareUpdate);
-    onClick(1069, &CKORVEXDlg::OnSerialNumber);
+    onClick(kCutterTestButton, &CKORVEXDlg::OnCutterTest);
+    onClick(kDrawerTestButton, &CKORVEXDlg::OnDrawerTest);
+    onClick(kSelfTestButton, &CKORVEXDlg::OnSelfTest);
+    onClick(kFirmwareUpdateButton, &CKORVEXDlg::OnFirmwareUpdate);
+    onClick(kWriteSerialNumberButton, &CKORVEXDlg::OnSerialNumber);
 
     const std::pair<int, void (CKORVEXDlg::*)()> commands[] = {
-        {32794, &CKORVEXDlg::OnNew},   {32801, &CKORVEXDlg::OnOpen},
-        {32795, &CKORVEXDlg::OnSave},  {32796, &CKORVEXDlg::OnSaveAs},
-        {32804, &CKORVEXDlg::OnClose}, {32849, &CKORVEXDlg::OnSelectAll},
-        {32802, &CKORVEXDlg::OnPrint}, {32838, &CKORVEXDlg::ShowAbout},
+        {kNewCommand, &CKORVEXDlg::OnNew},     {kOpenCommand, &CKORVEXDlg::OnOpen},
+        {kSaveCommand, &CKORVEXDlg::OnSave},   {kSaveAsCommand, &CKORVEXDlg::OnSaveAs},
+        {kCloseCommand, &CKORVEXDlg::OnClose}, {kSelectAllCommand, &CKORVEXDlg::OnSelectAll},
+        {kPrintCommand, &CKORVEXDlg::OnPrint}, {kAboutCommand, &CKORVEXDlg::ShowAbout},
     };
     for (QMenuBar *bar : {chineseMenu_.get(), englishMenu_.get()}) {
         auto action = [bar](int id) { return bar->findChild<QAction *>(QString::number(id)); };
         for (const auto &[id, handler] : commands) {
             connect(action(id), &QAction::triggered, this, handler);
         }
-        connect(action(32799), &QAction::triggered, this, [this] { done(QDialog::Rejected); });
-        connect(action(32840), &QAction::triggered, this, [this] {
+        connect(action(kExitCommand), &QAction::triggered, this,
+                [this] { done(QDialog::Rejected); });
+        connect(action(kChineseCommand), &QAction::triggered, this, [this] {
             IsChinese = true;
             ApplyLanguage(true);
         });
-        connect(action(32839), &QAction::triggered, this, [this] {
+        connect(action(kEnglishCommand), &QAction::triggered, this, [this] {
             IsChinese = false;
             ApplyLanguage(false);
         });

@@ -1,6 +1,7 @@
 #include "app/WindowOpeners.h"
 
 #include "app/CKORVEXDlg.h"
+#include "app/CKORVEXDlgIds.h"
 #include "config/CBlackMark.h"
 #include "config/CCAdvencedDialog.h"
 #include "controls/WindowOpeners.h"
@@ -24,21 +25,21 @@ CKORVEXDlg::Opener Modal(Arguments... arguments) {
 }  // namespace
 
 void RegisterWindowOpeners() {
-    CKORVEXDlg::RegisterOpener(1030, Modal<CCAdvencedDialog>());
-    CKORVEXDlg::RegisterOpener(32841, Modal<CBlackMark>(BlackMarkMode::Standard));
-    CKORVEXDlg::RegisterOpener(32844, Modal<CNetSetting>());
-    CKORVEXDlg::RegisterOpener(32845, Modal<CNetSetting>());
+    CKORVEXDlg::RegisterOpener(kAdvancedButton, Modal<CCAdvencedDialog>());
+    CKORVEXDlg::RegisterOpener(kBlackMarkCommand, Modal<CBlackMark>(BlackMarkMode::Standard));
+    CKORVEXDlg::RegisterOpener(kNetworkSettingsCommand, Modal<CNetSetting>());
+    CKORVEXDlg::RegisterOpener(kWifiSettingsCommand, Modal<CNetSetting>());
     // The communication settings window closes the serial port and the printer socket
     // itself when it is made.
-    CKORVEXDlg::RegisterOpener(32835, Modal<CComSetDialog>());
+    CKORVEXDlg::RegisterOpener(kComSettingsCommand, Modal<CComSetDialog>());
     RegisterWindowOpener("CNetSetting", Modal<CNetSetting>());
-    CKORVEXDlg::RegisterOpener(1022, Modal<CDlgAutoIp>());
-    CKORVEXDlg::RegisterOpener(32800, [](QWidget *mainWindow) {
+    CKORVEXDlg::RegisterOpener(kAutoIpButton, Modal<CDlgAutoIp>());
+    CKORVEXDlg::RegisterOpener(kLogoDownCommand, [](QWidget *mainWindow) {
         CLogoDialog dialog(mainWindow);
         SetOpenLogoWindow(&dialog);
         dialog.exec();
     });
     // The network monitor is modeless and one at a time; the program's end ends it.
-    CKORVEXDlg::RegisterOpener(1067, [](QWidget *) { CNetMonitor::OpenOrRaise(); });
+    CKORVEXDlg::RegisterOpener(kNetMonitorButton, [](QWidget *) { CNetMonitor::OpenOrRaise(); });
     CKORVEXDlg::RegisterClosingStep([] { CNetMonitor::CloseOpen(); });
 }

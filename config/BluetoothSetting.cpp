@@ -1,4 +1,5 @@
 #include "config/BluetoothSetting.h"
+#include "config/BluetoothSettingIds.h"
 
 #include "controls/LongStep.h"
 #include "controls/CodePageCheck.h"
@@ -37,29 +38,30 @@ QString WithCrLf(const QString &text) {
 BluetoothSetting::BluetoothSetting(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Bluetooth Settings"));
     auto *outer = new QGridLayout(this);
-    auto *box = WithId(new QGroupBox(QStringLiteral("settings")), 1183);
+    auto *box = WithId(new QGroupBox(QStringLiteral("settings")), kSettingsGroup);
     outer->addWidget(box, 0, 0);
     auto *grid = new QGridLayout(box);
 
-    includeName_ = WithId(new QCheckBox, 1025);
-    name_ = WithId(new QLineEdit, 1210);
+    includeName_ = WithId(new QCheckBox, kSendNameCheck);
+    name_ = WithId(new QLineEdit, kNameEdit);
     grid->addWidget(new QLabel(QStringLiteral("BT NAME:")), 0, 0);
     grid->addWidget(name_, 0, 1);
     grid->addWidget(includeName_, 0, 2);
 
-    includePin_ = WithId(new QCheckBox, 1026);
-    pin_ = WithId(new QLineEdit, 1211);
+    includePin_ = WithId(new QCheckBox, kSendPinCheck);
+    pin_ = WithId(new QLineEdit, kPinEdit);
     grid->addWidget(new QLabel(QStringLiteral("BT PINKEY:")), 1, 0);
     grid->addWidget(pin_, 1, 1);
     grid->addWidget(includePin_, 1, 2);
 
-    includeUserCommand_ = WithId(new QCheckBox, 1024);
-    userCommand_ = WithId(new QPlainTextEdit, 1023);
-    grid->addWidget(WithId(new QLabel(QStringLiteral("BT USER COMMAND:")), 1186), 2, 0);
+    includeUserCommand_ = WithId(new QCheckBox, kSendUserCommandCheck);
+    userCommand_ = WithId(new QPlainTextEdit, kUserCommandEdit);
+    grid->addWidget(WithId(new QLabel(QStringLiteral("BT USER COMMAND:")), kUserCommandLabel), 2,
+                    0);
     grid->addWidget(includeUserCommand_, 2, 2);
     grid->addWidget(userCommand_, 3, 0, 1, 3);
 
-    auto *set = WithId(new QPushButton(QStringLiteral("Set")), 1212);
+    auto *set = WithId(new QPushButton(QStringLiteral("Set")), kSetButton);
     outer->addWidget(set, 1, 0);
     connect(set, &QPushButton::clicked, this, &BluetoothSetting::sendSettings);
 

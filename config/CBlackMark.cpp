@@ -1,4 +1,5 @@
 #include "config/CBlackMark.h"
+#include "config/CBlackMarkIds.h"
 
 #include "controls/EnterKey.h"
 #include "config/core/BlackMarkCommands.h"
@@ -28,10 +29,12 @@ CBlackMark::CBlackMark(QWidget *parent, BlackMarkMode mode) : KorvexDialog(paren
     auto mm = [] { return new QLabel(QStringLiteral("mm")); };
     int row = 0;
 
-    feedDirection_ = WithId(
-        new QRadioButton(QStringLiteral("Deslocamento é a direção de alimentação do papel")), 1000);
+    feedDirection_ =
+        WithId(new QRadioButton(QStringLiteral("Deslocamento é a direção de alimentação do papel")),
+               kFeedDirectionRadio);
     reverseDirection_ =
-        WithId(new QRadioButton(QStringLiteral("Deslocamento é a direção de saida")), 1001);
+        WithId(new QRadioButton(QStringLiteral("Deslocamento é a direção de saida")),
+               kReverseDirectionRadio);
     auto *directions = new QButtonGroup(this);
     directions->addButton(feedDirection_, 0);
     directions->addButton(reverseDirection_, 1);
@@ -39,42 +42,44 @@ CBlackMark::CBlackMark(QWidget *parent, BlackMarkMode mode) : KorvexDialog(paren
     grid->addWidget(reverseDirection_, row++, 0, 1, 3);
 
     auto *maxLength = button(
-        1067,
+        kMaxLengthButton,
         QStringLiteral("Defina o comprimento máximo do tíquete de papel de marca preta para"));
-    maxLengthEdit_ = edit(1158);
+    maxLengthEdit_ = edit(kMaxLengthEdit);
     grid->addWidget(maxLength, row, 0);
     grid->addWidget(maxLengthEdit_, row, 1);
     grid->addWidget(mm(), row++, 2);
 
-    auto *width =
-        button(1025, QStringLiteral("Defina o limite superior da largura da marca preta para"));
-    widthEdit_ = edit(1019);
+    auto *width = button(kWidthLimitButton,
+                         QStringLiteral("Defina o limite superior da largura da marca preta para"));
+    widthEdit_ = edit(kWidthLimitEdit);
     grid->addWidget(width, row, 0);
     grid->addWidget(widthEdit_, row, 1);
     grid->addWidget(mm(), row++, 2);
 
-    auto *cut = button(
-        1015, QStringLiteral(
-                  "locamento da posição de corte do papel em relação à posição da marca preta"));
-    cutEdit_ = edit(1082);
+    auto *cut =
+        button(kCutPositionButton,
+               QStringLiteral(
+                   "locamento da posição de corte do papel em relação à posição da marca preta"));
+    cutEdit_ = edit(kCutPositionEdit);
     grid->addWidget(cut, row, 0);
     grid->addWidget(cutEdit_, row, 1);
     grid->addWidget(mm(), row++, 2);
 
-    auto *printStart =
-        button(1018, QStringLiteral("Imprimir a posição para cortar a posição de lágrima"));
-    printStartEdit_ = edit(1157);
+    auto *printStart = button(
+        kPrintStartButton, QStringLiteral("Imprimir a posição para cortar a posição de lágrima"));
+    printStartEdit_ = edit(kPrintStartEdit);
     grid->addWidget(printStart, row, 0);
     grid->addWidget(printStartEdit_, row, 1);
     grid->addWidget(mm(), row++, 2);
 
-    auto *ticket = button(1083, QStringLiteral("lmprimir um ticket"));
+    auto *ticket = button(kTicketTestButton, QStringLiteral("lmprimir um ticket"));
     auto *feedToStart = button(
-        1017, QStringLiteral("Alimentação de papel para a próxima posição de início de impressão"));
-    auto *feedToCut =
-        button(1016, QStringLiteral("Leve o papel para a próxima posição de corte e corte-o"));
-    auto *off = button(1014, QStringLiteral("Fechar marca preta"));
-    auto *on = button(1023, QStringLiteral("Marca preta aberta"));
+        kFeedToPrintStartButton,
+        QStringLiteral("Alimentação de papel para a próxima posição de início de impressão"));
+    auto *feedToCut = button(
+        kFeedToCutButton, QStringLiteral("Leve o papel para a próxima posição de corte e corte-o"));
+    auto *off = button(kMarkOffButton, QStringLiteral("Fechar marca preta"));
+    auto *on = button(kMarkOnButton, QStringLiteral("Marca preta aberta"));
     for (QWidget *widget : {static_cast<QWidget *>(ticket), static_cast<QWidget *>(feedToStart),
                             static_cast<QWidget *>(feedToCut), static_cast<QWidget *>(off),
                             static_cast<QWidget *>(on)}) {

@@ -1,4 +1,5 @@
 #include "config/CCAdvencedDialog.h"
+#include "config/CCAdvencedDialogIds.h"
 
 #include "config/BluetoothSetting.h"
 #include "config/CBlackMark.h"
@@ -92,45 +93,48 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
         return widget;
     };
 
-    auto *logo = button(1083, QStringLiteral("Download Logotipo"));
-    grid->addWidget(label(1200, QStringLiteral("Logotipo NV")), row, 0);
+    auto *logo = button(kLogoDownloadButton, QStringLiteral("Download Logotipo"));
+    grid->addWidget(label(kNvLogoLabel, QStringLiteral("Logotipo NV")), row, 0);
     grid->addWidget(logo, row++, 1);
 
-    auto *qr = button(1026, QStringLiteral("Imprimir QRCode"));
-    grid->addWidget(label(1207, QStringLiteral("Teste QRCode")), row, 0);
+    auto *qr = button(kQrCodeButton, QStringLiteral("Imprimir QRCode"));
+    grid->addWidget(label(kQrTestLabel, QStringLiteral("Teste QRCode")), row, 0);
     grid->addWidget(qr, row++, 1);
 
-    auto *blackMark = button(1036, QStringLiteral("Definir Marca Negra"));
-    grid->addWidget(label(1210, QStringLiteral("Marca Negra")), row, 0);
+    auto *blackMark = button(kBlackMarkButton, QStringLiteral("Definir Marca Negra"));
+    grid->addWidget(label(kBlackMarkLabel, QStringLiteral("Marca Negra")), row, 0);
     grid->addWidget(blackMark, row++, 1);
 
-    auto *p80 = button(1030, QStringLiteral("Configurar"));
-    grid->addWidget(label(1206, QStringLiteral("Configurações Gerais")), row, 0);
+    auto *p80 = button(kP80DipButton, QStringLiteral("Configurar"));
+    grid->addWidget(label(kGeneralSettingsLabel, QStringLiteral("Configurações Gerais")), row, 0);
     grid->addWidget(p80, row++, 1);
 
-    auto *usb = button(1033, QStringLiteral("USB"));
-    auto *emulatedCom = button(1034, QStringLiteral("Emular COM"));
-    grid->addWidget(label(1209, QStringLiteral("Definição\u00A0de\u00A0Interface")), row, 0);
+    auto *usb = button(kUsbInterfaceButton, QStringLiteral("USB"));
+    auto *emulatedCom = button(kEmulatedComButton, QStringLiteral("Emular COM"));
+    grid->addWidget(label(kInterfaceLabel, QStringLiteral("Definição\u00A0de\u00A0Interface")), row,
+                    0);
     grid->addWidget(usb, row, 1);
     grid->addWidget(emulatedCom, row++, 2);
 
-    auto *widthButton = button(1039, QStringLiteral("Definir"));
-    width_ = Combo(1021, ListLines(kPrintWidthLines), 0);
-    grid->addWidget(label(1212, QStringLiteral("Largura\u00A0de\u00A0lmpressão")), row, 0);
+    auto *widthButton = button(kPrintWidthButton, QStringLiteral("Definir"));
+    width_ = Combo(kPrintWidthCombo, ListLines(kPrintWidthLines), 0);
+    grid->addWidget(label(kPrintWidthLabel, QStringLiteral("Largura\u00A0de\u00A0lmpressão")), row,
+                    0);
     grid->addWidget(width_, row, 1);
     grid->addWidget(widthButton, row++, 2);
 
-    auto *barcodeButton = button(1067, QStringLiteral("Imprimir"));
-    barcodeType_ = Combo(1010, ListLines(kBarcodeTypeLines), 2);
-    barcodeHeight_ = Combo(1011, Numbers(1, kBarcodeHeightLines), kBarcodeHeightStartLine);
-    grid->addWidget(label(1201, QStringLiteral("Impressão Barcode")), row, 0);
+    auto *barcodeButton = button(kBarcodePrintButton, QStringLiteral("Imprimir"));
+    barcodeType_ = Combo(kBarcodeTypeCombo, ListLines(kBarcodeTypeLines), 2);
+    barcodeHeight_ =
+        Combo(kBarcodeHeightCombo, Numbers(1, kBarcodeHeightLines), kBarcodeHeightStartLine);
+    grid->addWidget(label(kBarcodeLabel, QStringLiteral("Impressão Barcode")), row, 0);
     grid->addWidget(barcodeType_, row, 1);
-    grid->addWidget(label(1141, QStringLiteral("Altura")), row, 2);
+    grid->addWidget(label(kBarcodeHeightLabel, QStringLiteral("Altura")), row, 2);
     grid->addWidget(barcodeHeight_, row, 3);
     grid->addWidget(barcodeButton, row++, 4);
 
-    auto *chartButton = button(1018, QStringLiteral("Teste"));
-    auto *codePageButton = button(1017, QStringLiteral("Definir"));
+    auto *chartButton = button(kCodePageChartButton, QStringLiteral("Teste"));
+    auto *codePageButton = button(kCodePageButton, QStringLiteral("Definir"));
     QStringList codePages;
     for (const CodePageEntry &entry : CodePageList()) {
         if (entry.code == kCodePageListEnd) {
@@ -138,81 +142,83 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
         }
         codePages << QString::fromStdU16String(std::u16string(entry.label));
     }
-    codePage_ = Combo(1007, codePages, 3);
-    grid->addWidget(label(1199, QStringLiteral("Selecionar Code Page")), row, 0);
+    codePage_ = Combo(kCodePageCombo, codePages, 3);
+    grid->addWidget(label(kCodePageLabel, QStringLiteral("Selecionar Code Page")), row, 0);
     grid->addWidget(codePage_, row, 1);
     grid->addWidget(chartButton, row, 2);
     grid->addWidget(codePageButton, row++, 3);
 
-    auto *speedButton = button(1035, QStringLiteral("Definir"));
-    speed_ = Combo(1020, ListLines(kSerialSpeedLines), 1);
-    grid->addWidget(label(1205, QStringLiteral("Selecionar Baude Rate")), row, 0);
+    auto *speedButton = button(kSerialSpeedButton, QStringLiteral("Definir"));
+    speed_ = Combo(kSerialSpeedCombo, ListLines(kSerialSpeedLines), 1);
+    grid->addWidget(label(kSerialSpeedLabel, QStringLiteral("Selecionar Baude Rate")), row, 0);
     grid->addWidget(speed_, row, 1);
     grid->addWidget(speedButton, row, 2);
     grid->addWidget(hidden(new QLabel(QStringLiteral("(Only P58 and P76E)"))), row++, 3);
 
-    auto *densityButton = button(1016, QStringLiteral("Definir"));
-    density_ = Combo(1008, Numbers(1, kDensityLines), 4);
-    grid->addWidget(label(1203, QStringLiteral("Definição Densidade")), row, 0);
+    auto *densityButton = button(kDensityButton, QStringLiteral("Definir"));
+    density_ = Combo(kDensityCombo, Numbers(1, kDensityLines), 4);
+    grid->addWidget(label(kDensityLabel, QStringLiteral("Definição Densidade")), row, 0);
     grid->addWidget(density_, row, 1);
     grid->addWidget(densityButton, row++, 2);
 
-    auto *back = button(1014, QStringLiteral("Voltar"));
+    auto *back = button(kBackButton, QStringLiteral("Voltar"));
     grid->addWidget(back, row++, 4);
 
     // Rows of the layout that this build keeps hidden; their handlers stay bound.
-    auto *hPattern = button(1015, QStringLiteral("打印H行"));
-    grid->addWidget(hidden(label(1198, QStringLiteral("设置针打参数:"))), row, 0);
+    auto *hPattern = button(kHPatternButton, QStringLiteral("打印H行"));
+    grid->addWidget(hidden(label(kImpactPrinterLabel, QStringLiteral("设置针打参数:"))), row, 0);
     grid->addWidget(hidden(hPattern), row++, 1);
 
-    auto *beeperButton = button(1025, QStringLiteral("蜂鸣器功能"));
-    beeper_ = Combo(1012, ListLines(kBeeperLines), 1);
-    grid->addWidget(hidden(label(1202, QStringLiteral("P76蜂鸣器设置:"))), row, 0);
+    auto *beeperButton = button(kBeeperButton, QStringLiteral("蜂鸣器功能"));
+    beeper_ = Combo(kBeeperCombo, ListLines(kBeeperLines), 1);
+    grid->addWidget(hidden(label(kBeeperLabel, QStringLiteral("P76蜂鸣器设置:"))), row, 0);
     grid->addWidget(hidden(beeper_), row, 1);
     grid->addWidget(hidden(beeperButton), row++, 2);
 
-    auto *sensitivityButton = button(1027, QStringLiteral("设置灵敏度"));
-    sensitivity_ = Combo(1009, Numbers(1, kSensitivityLines), 11);
-    sendSecondSensitivity_ = WithId(new QCheckBox(QStringLiteral("SensH")), 1024);
-    secondSensitivity_ = Combo(1013, Numbers(1, kSensitivityLines), 11);
-    grid->addWidget(hidden(label(1204, QStringLiteral("P80黑标灵敏度设置:"))), row, 0);
+    auto *sensitivityButton = button(kSensitivityButton, QStringLiteral("设置灵敏度"));
+    sensitivity_ = Combo(kSensitivityCombo, Numbers(1, kSensitivityLines), 11);
+    sendSecondSensitivity_ =
+        WithId(new QCheckBox(QStringLiteral("SensH")), kSecondSensitivityCheck);
+    secondSensitivity_ = Combo(kSecondSensitivityCombo, Numbers(1, kSensitivityLines), 11);
+    grid->addWidget(hidden(label(kSensitivityLabel, QStringLiteral("P80黑标灵敏度设置:"))), row, 0);
     grid->addWidget(hidden(sensitivity_), row, 1);
     grid->addWidget(hidden(sendSecondSensitivity_), row, 2);
     grid->addWidget(hidden(secondSensitivity_), row, 3);
     grid->addWidget(hidden(sensitivityButton), row++, 4);
 
-    auto *p76e = button(1028, QStringLiteral("P76EDIP设置"));
-    auto *p58 = button(1029, QStringLiteral("P58DIP设置"));
+    auto *p76e = button(kP76eDipButton, QStringLiteral("P76EDIP设置"));
+    auto *p58 = button(kP58DipButton, QStringLiteral("P58DIP设置"));
     grid->addWidget(hidden(p76e), row, 0);
     grid->addWidget(hidden(p58), row++, 1);
 
-    auto *lan = button(1031, QStringLiteral("Configurar LAN"));
-    grid->addWidget(hidden(label(1208, QStringLiteral("网络相关设置:"))), row, 0);
-    grid->addWidget(hidden(label(1214, QStringLiteral("Configurações Porta LAN"))), row, 1);
+    auto *lan = button(kNetworkSettingsButton, QStringLiteral("Configurar LAN"));
+    grid->addWidget(hidden(label(kNetworkLabel, QStringLiteral("网络相关设置:"))), row, 0);
+    grid->addWidget(hidden(label(kLanPortLabel, QStringLiteral("Configurações Porta LAN"))), row,
+                    1);
     grid->addWidget(hidden(lan), row++, 2);
 
-    auto *bluetooth = button(1032, QStringLiteral("蓝牙设置"));
-    auto *paperSaving = button(1041, QStringLiteral("省纸功能配置"));
-    auto *p76BlackMark = button(1038, QStringLiteral("76黑标设置"));
+    auto *bluetooth = button(kBluetoothButton, QStringLiteral("蓝牙设置"));
+    auto *paperSaving = button(kPaperSavingButton, QStringLiteral("省纸功能配置"));
+    auto *p76BlackMark = button(kP76BlackMarkButton, QStringLiteral("76黑标设置"));
     grid->addWidget(hidden(bluetooth), row, 0);
     grid->addWidget(hidden(paperSaving), row, 1);
     grid->addWidget(hidden(p76BlackMark), row++, 2);
 
-    auto *nvLogo = button(1084, QStringLiteral("Download Logotipo(1D28)"));
-    auto *raster = WithId(new QPushButton(QStringLiteral("图片打印(1B 2A)")), 1085);
+    auto *nvLogo = button(kNvLogoButton, QStringLiteral("Download Logotipo(1D28)"));
+    auto *raster = WithId(new QPushButton(QStringLiteral("图片打印(1B 2A)")), kRasterImageButton);
     grid->addWidget(hidden(nvLogo), row, 0);
     grid->addWidget(hidden(raster), row++, 1);
 
-    auto *fileButton = button(1037, QStringLiteral("数据发送"));
-    grid->addWidget(hidden(label(1211, QStringLiteral("发送文件数据:"))), row, 0);
+    auto *fileButton = button(kSendFileButton, QStringLiteral("数据发送"));
+    grid->addWidget(hidden(label(kSendFileLabel, QStringLiteral("发送文件数据:"))), row, 0);
     grid->addWidget(hidden(fileButton), row++, 1);
 
-    auto *textCodePageButton = button(1040, QStringLiteral("设置"));
-    textCodePage_ = WithId(new QComboBox, 1022);
-    grid->addWidget(hidden(label(1213, QStringLiteral("输入框代码页:"))), row, 0);
+    auto *textCodePageButton = button(kTextCodePageButton, QStringLiteral("设置"));
+    textCodePage_ = WithId(new QComboBox, kTextCodePageCombo);
+    grid->addWidget(hidden(label(kTextCodePageLabel, QStringLiteral("输入框代码页:"))), row, 0);
     grid->addWidget(hidden(textCodePage_), row, 1);
     grid->addWidget(hidden(textCodePageButton), row++, 2);
-    grid->addWidget(hidden(WithId(new QLineEdit, 1019)), row++, 0);
+    grid->addWidget(hidden(WithId(new QLineEdit, kUnusedEdit)), row++, 0);
 
     connect(codePageButton, &QPushButton::clicked, this, &CCAdvencedDialog::sendCodePage);
     connect(densityButton, &QPushButton::clicked, this,

@@ -1,4 +1,5 @@
 #include "config/DlgSettingSavePaper.h"
+#include "config/DlgSettingSavePaperIds.h"
 
 #include "controls/LongStep.h"
 #include "controls/EnterKey.h"
@@ -23,25 +24,26 @@ DlgSettingSavePaper::DlgSettingSavePaper(QWidget *parent) : QDialog(parent) {
     auto *grid = new QGridLayout(this);
     topBlank_ =
         AddSwitchGroup(this, grid, 0, Caption(u"票单顶部空白去除", u"Delete blank line at the top"),
-                       {{1264, Caption(u"关闭", u"Off")}, {1265, Caption(u"打开", u"On")}});
+                       {{kTopBlankOffRadio, Caption(u"关闭", u"Off")},
+                        {kTopBlankOnRadio, Caption(u"打开", u"On")}});
     blankLines_ = AddSwitchGroup(
         this, grid, 1, Caption(u"票单中间空白行压缩", u"Scale-down the blank line at the middle"),
-        {{1002, QStringLiteral("0%")},
-         {1003, QStringLiteral("25%")},
-         {1004, QStringLiteral("50%")},
-         {1005, QStringLiteral("75%")}});
+        {{kBlankLines0Radio, QStringLiteral("0%")},
+         {kBlankLines25Radio, QStringLiteral("25%")},
+         {kBlankLines50Radio, QStringLiteral("50%")},
+         {kBlankLines75Radio, QStringLiteral("75%")}});
     lineSpacing_ = AddSwitchGroup(
         this, grid, 2, Caption(u"票单排版行间距压缩", u"Scale-down the line space at the middle"),
-        {{1006, QStringLiteral("0%")},
-         {1007, QStringLiteral("25%")},
-         {1008, QStringLiteral("50%")},
-         {1009, QStringLiteral("75%")}});
+        {{kLineSpacing0Radio, QStringLiteral("0%")},
+         {kLineSpacing25Radio, QStringLiteral("25%")},
+         {kLineSpacing50Radio, QStringLiteral("50%")},
+         {kLineSpacing75Radio, QStringLiteral("75%")}});
     barcodeHeight_ = AddSwitchGroup(this, grid, 3,
                                     Caption(u"票单条码高度压缩", u"Scale-down the barcode height"),
-                                    {{1010, QStringLiteral("0%")},
-                                     {1011, QStringLiteral("25%")},
-                                     {1012, QStringLiteral("50%")},
-                                     {1013, QStringLiteral("75%")}});
+                                    {{kBarcodeHeight0Radio, QStringLiteral("0%")},
+                                     {kBarcodeHeight25Radio, QStringLiteral("25%")},
+                                     {kBarcodeHeight50Radio, QStringLiteral("50%")},
+                                     {kBarcodeHeight75Radio, QStringLiteral("75%")}});
 
     struct Row {
         const SwitchGroup *group;
@@ -50,10 +52,12 @@ DlgSettingSavePaper::DlgSettingSavePaper(QWidget *parent) : QDialog(parent) {
         PaperSaving function;
     };
     const Row rows[] = {
-        {&topBlank_, 1266, 1270, PaperSaving::TopBlankRemoval},
-        {&blankLines_, 1267, 1271, PaperSaving::BlankLineCompression},
-        {&lineSpacing_, 1268, 1272, PaperSaving::LineSpacingCompression},
-        {&barcodeHeight_, 1269, 1273, PaperSaving::BarcodeHeightCompression},
+        {&topBlank_, kTopBlankGroup, kTopBlankApplyButton, PaperSaving::TopBlankRemoval},
+        {&blankLines_, kBlankLinesGroup, kBlankLinesApplyButton, PaperSaving::BlankLineCompression},
+        {&lineSpacing_, kLineSpacingGroup, kLineSpacingApplyButton,
+         PaperSaving::LineSpacingCompression},
+        {&barcodeHeight_, kBarcodeHeightGroup, kBarcodeHeightApplyButton,
+         PaperSaving::BarcodeHeightCompression},
     };
     int line = 0;
     for (const Row &row : rows) {

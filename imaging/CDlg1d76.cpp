@@ -1,4 +1,5 @@
 #include "imaging/CDlg1d76.h"
+#include "imaging/CDlg1d76Ids.h"
 
 #include "controls/KorvexDialog.h"
 #include "controls/ListLines.h"
@@ -25,12 +26,15 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
 
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
-    auto *open = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打开位图")), 1259), 110, 30);
-    auto *print = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打印位图")), 1261), 110, 30);
-    auto *widthLabel = AtLeast(WithId(new QLabel(QString::fromUtf16(u"打印宽度:")), 1262), 70, 22);
+    auto *open = AtLeast(
+        WithId(new QPushButton(QString::fromUtf16(u"打开位图")), kOpenPictureButton), 110, 30);
+    auto *print = AtLeast(
+        WithId(new QPushButton(QString::fromUtf16(u"打印位图")), kPrintPictureButton), 110, 30);
+    auto *widthLabel =
+        AtLeast(WithId(new QLabel(QString::fromUtf16(u"打印宽度:")), kPrintWidthLabel), 70, 22);
     // The row is as high as its buttons; the label and the list stand in its middle.
     widthLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    printWidths_ = AtLeast(WithId(new QComboBox, 1263), 160, 26);
+    printWidths_ = AtLeast(WithId(new QComboBox, kPrintWidthCombo), 160, 26);
     // Already in sorted order, so a position is the index of the width table.
     printWidths_->addItems(ListLines(kRasterPrintWidthLines));
     printWidths_->setCurrentIndex(-1);
@@ -47,14 +51,14 @@ CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     auto *hint = AtLeast(WithId(new QLabel(QString::fromUtf16(
                                     u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"
                                     u"打印机的宽度才能打印出来")),
-                                1264),
+                                kPrintWidthHintLabel),
                          620, 22);
     layout->addSpacing(5);
     layout->addWidget(hint);
-    status_ = AtLeast(WithId(new QLineEdit, 1260), 620, 24);
+    status_ = AtLeast(WithId(new QLineEdit, kStatusEdit), 620, 24);
     layout->addSpacing(5);
     layout->addWidget(status_);
-    preview_ = WithId(new PicturePreviewBox, 1106);
+    preview_ = WithId(new PicturePreviewBox, kPreviewPicture);
     layout->addSpacing(4);
     layout->addWidget(AddPreviewGroup(this, QStringLiteral("img"), preview_, 620, 350));
 

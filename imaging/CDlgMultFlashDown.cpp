@@ -1,4 +1,5 @@
 #include "imaging/CDlgMultFlashDown.h"
+#include "imaging/CDlgMultFlashDownIds.h"
 
 #include "controls/CXPButton.h"
 #include "controls/LongStep.h"
@@ -24,12 +25,12 @@ struct SlotControls {
 };
 
 constexpr std::array<SlotControls, kMultiLogoSlots> kSlots = {{
-    {1228, u"第一个图片", u" The First bmp", 1229, 1230},
-    {1233, u"第二个图片", u" The Second bmp", 1231, 1232},
-    {1236, u"第三个图片", u" The Third bmp", 1234, 1235},
-    {1239, u"第四个图片", u" The Fourth bmp", 1237, 1238},
-    {1242, u"第五个图片", u" The Fifth bmp", 1240, 1241},
-    {1245, u"第六个图片", u" The Sixth bmp", 1243, 1244},
+    {kPicture1Label, u"第一个图片", u" The First bmp", kPicture1PathEdit, kPicture1ChooseButton},
+    {kPicture2Label, u"第二个图片", u" The Second bmp", kPicture2PathEdit, kPicture2ChooseButton},
+    {kPicture3Label, u"第三个图片", u" The Third bmp", kPicture3PathEdit, kPicture3ChooseButton},
+    {kPicture4Label, u"第四个图片", u" The Fourth bmp", kPicture4PathEdit, kPicture4ChooseButton},
+    {kPicture5Label, u"第五个图片", u" The Fifth bmp", kPicture5PathEdit, kPicture5ChooseButton},
+    {kPicture6Label, u"第六个图片", u" The Sixth bmp", kPicture6PathEdit, kPicture6ChooseButton},
 }};
 }  // namespace
 
@@ -68,7 +69,7 @@ CDlgMultFlashDown::CDlgMultFlashDown(QWidget *parent) : KorvexDialog(parent) {
     }
     layout->addSpacing(21);
     auto *downloadButton =
-        AtLeast(WithId(new CXPButton(PickText(u"下载", u"DownLoad")), 1246), 120, 32);
+        AtLeast(WithId(new CXPButton(PickText(u"下载", u"DownLoad")), kDownloadButton), 120, 32);
     auto *downloadRow = new QHBoxLayout;
     downloadRow->addStretch();
     downloadRow->addWidget(downloadButton);

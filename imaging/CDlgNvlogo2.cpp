@@ -1,4 +1,5 @@
 #include "imaging/CDlgNvlogo2.h"
+#include "imaging/CDlgNvlogo2Ids.h"
 
 #include "controls/CXPButton.h"
 #include "controls/LongStep.h"
@@ -44,7 +45,8 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
         int editId;
         int radioId;
         const char16_t *direction;
-    } rows[] = {{"kc1", 1217, 32846, u"横向取数"}, {"kc2", 1218, 32847, u"纵向取数"}};
+    } rows[] = {{"kc1", kKeyCode1Edit, kHorizontalDataRadio, u"横向取数"},
+                {"kc2", kKeyCode2Edit, kVerticalDataRadio, u"纵向取数"}};
     std::array<QLineEdit *, 2> keyCodes{};
     for (size_t i = 0; i < std::size(rows); ++i) {
         // No spacer items: a hidden row must not narrow the column.
@@ -69,13 +71,13 @@ CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     kc1Edit_ = keyCodes[0];
     kc2Edit_ = keyCodes[1];
 
-    auto *deleteAllButton =
-        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"清除所有位图")), 1227), 150, 30);
+    auto *deleteAllButton = AtLeast(
+        WithId(new CXPButton(QString::fromUtf16(u"清除所有位图")), kDeleteAllButton), 150, 30);
     controls_.right->addWidget(deleteAllButton);
     deleteAllButton->hide();
     controls_.right->addStretch();
 
-    status_ = AtLeast(WithId(new QLineEdit, 1107), 580, 24);
+    status_ = AtLeast(WithId(new QLineEdit, kStatusEdit), 580, 24);
     controls_.window->addSpacing(20);
     controls_.window->addWidget(status_);
 

@@ -1,4 +1,5 @@
 #include "imaging/CLogoDialog.h"
+#include "imaging/CLogoDialogIds.h"
 
 #include "controls/CXPButton.h"
 #include "controls/Resources.h"
@@ -23,23 +24,25 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
 
     auto *pathRow = new QHBoxLayout;
     pathRow->setSpacing(5);
-    showPathBox_ = AtLeast(WithId(new QCheckBox, 1025), 20, 22);
-    pathEdit_ = AtLeast(WithId(new QLineEdit, 1019), 375, 22);
+    showPathBox_ = AtLeast(WithId(new QCheckBox, kShowPathCheck), 20, 22);
+    pathEdit_ = AtLeast(WithId(new QLineEdit, kPathEdit), 375, 22);
     pathRow->addWidget(showPathBox_);
     pathRow->addWidget(pathEdit_, 1);
     controls_.left->addSpacing(10);
     controls_.left->addLayout(pathRow);
 
     pictureSlots_ = new QButtonGroup(this);
-    auto *slot1 = AtLeast(WithId(new QRadioButton(QStringLiteral("PIC1")), 1007), 150, 22);
+    auto *slot1 =
+        AtLeast(WithId(new QRadioButton(QStringLiteral("PIC1")), kPicture1Radio), 150, 22);
     pictureSlots_->addButton(slot1, 0);
     // "Bin" has no action; it stays out of the slot group.
-    auto *bin = AtLeast(WithId(new QRadioButton(QStringLiteral("Bin")), 1000), 150, 22);
+    auto *bin = AtLeast(WithId(new QRadioButton(QStringLiteral("Bin")), kBinRadio), 150, 22);
     (new QButtonGroup(this))->addButton(bin);
-    auto *multiple =
-        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"多LOGO下载")), 1020), 150, 30);
+    auto *multiple = AtLeast(
+        WithId(new CXPButton(QString::fromUtf16(u"多LOGO下载")), kMultipleLogosButton), 150, 30);
     auto *saveData =
-        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"保存位图数据")), 1247), 150, 30);
+        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"保存位图数据")), kSavePictureDataButton),
+                150, 30);
     controls_.right->addSpacing(8);
     for (QWidget *control : std::initializer_list<QWidget *>{slot1, bin, multiple, saveData}) {
         controls_.right->addWidget(control);
@@ -49,7 +52,7 @@ CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     saveData->hide();
     controls_.right->addStretch();
 
-    status_ = AtLeast(WithId(new QLineEdit, 1107), 580, 24);
+    status_ = AtLeast(WithId(new QLineEdit, kStatusEdit), 580, 24);
     controls_.window->addSpacing(48);
     controls_.window->addWidget(status_);
 

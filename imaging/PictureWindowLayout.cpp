@@ -1,4 +1,5 @@
 #include "imaging/PictureWindowLayout.h"
+#include "imaging/PictureWindowLayoutIds.h"
 
 #include "controls/CXPButton.h"
 #include "controls/KorvexDialog.h"
@@ -93,11 +94,11 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
     columns->addLayout(controls.right);
     columns->addStretch();
 
-    controls.preview = WithId(new PicturePreviewBox, 1106);
+    controls.preview = WithId(new PicturePreviewBox, kPreviewPicture);
     controls.left->addWidget(
         WithId(AddPreviewGroup(window, QStringLiteral("Visualização de bitmap"), controls.preview,
                                400, previewGroupHeight),
-               1154));
+               kPreviewGroup));
 
     controls.right->addSpacing(10);
     const auto addButton = [&controls](int id, const QString &caption, bool first) {
@@ -108,10 +109,10 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
         controls.right->addWidget(button);
         return button;
     };
-    controls.choose = addButton(1014, QStringLiteral("Buscar Logotipo"), true);
-    controls.download = addButton(1015, QStringLiteral("Carregar  Logotipo"), false);
-    controls.print = addButton(1016, QStringLiteral("Imprimir  Logotipo"), false);
-    controls.erase = addButton(1017, QStringLiteral("Deletar  Logotipo"), false);
+    controls.choose = addButton(kChoosePictureButton, QStringLiteral("Buscar Logotipo"), true);
+    controls.download = addButton(kDownloadButton, QStringLiteral("Carregar  Logotipo"), false);
+    controls.print = addButton(kPrintButton, QStringLiteral("Imprimir  Logotipo"), false);
+    controls.erase = addButton(kEraseButton, QStringLiteral("Deletar  Logotipo"), false);
 
     controls.right->addSpacing(15);
     controls.sizeModes = new QButtonGroup(window);
@@ -119,10 +120,10 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
         int id;
         const char16_t *caption;
         SizeMode mode;
-    } radios[] = {{1004, u"Tamanho Original", SizeMode::Normal},
-                  {1005, u"倍宽", SizeMode::DoubleWidth},
-                  {1006, u"倍高", SizeMode::DoubleHeight},
-                  {1039, u"倍高倍宽", SizeMode::DoubleBoth}};
+    } radios[] = {{kNormalSizeRadio, u"Tamanho Original", SizeMode::Normal},
+                  {kDoubleWidthRadio, u"倍宽", SizeMode::DoubleWidth},
+                  {kDoubleHeightRadio, u"倍高", SizeMode::DoubleHeight},
+                  {kDoubleBothRadio, u"倍高倍宽", SizeMode::DoubleBoth}};
     for (const auto &radio : radios) {
         auto *button =
             AtLeast(WithId(new QRadioButton(QString::fromUtf16(radio.caption)), radio.id),
@@ -133,8 +134,8 @@ StoredImageControls AddStoredImageControls(QWidget *window, int previewGroupHeig
     }
 
     controls.right->addSpacing(8);
-    controls.cut =
-        AtLeast(WithId(new QCheckBox(QStringLiteral("Cortar")), 1024), kButtonWidth, kLineHeight);
+    controls.cut = AtLeast(WithId(new QCheckBox(QStringLiteral("Cortar")), kCutCheck), kButtonWidth,
+                           kLineHeight);
     controls.right->addWidget(controls.cut);
     return controls;
 }

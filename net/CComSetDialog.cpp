@@ -1,4 +1,5 @@
 #include "net/CComSetDialog.h"
+#include "net/CComSetDialogIds.h"
 
 #include "controls/EnterKey.h"
 #include "controls/CXPButton.h"
@@ -41,50 +42,50 @@ CComSetDialog::CComSetDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Com Settings"));
     auto *outer = new QGridLayout(this);
 
-    auto *serial = WithId(new QGroupBox(Text(u"串口设置:", u"ComSet:")), 1135);
+    auto *serial = WithId(new QGroupBox(Text(u"串口设置:", u"ComSet:")), kSerialGroup);
     auto *serialGrid = new QGridLayout(serial);
-    lock_ = WithId(new QCheckBox(QStringLiteral("Lock")), 1051);
+    lock_ = WithId(new QCheckBox(QStringLiteral("Lock")), kLockCheck);
     QStringList dataBits;
     for (int bits = kFewestDataBits; bits <= kMostDataBits; ++bits) {
         dataBits << QString::number(bits);
     }
-    dataBits_ = List(1010, dataBits);
-    parity_ = List(1011, ListLines(kParityLines));
-    stopBits_ = List(1012, ListLines(kStopBitsLines));
+    dataBits_ = List(kDataBitsCombo, dataBits);
+    parity_ = List(kParityCombo, ListLines(kParityLines));
+    stopBits_ = List(kStopBitsCombo, ListLines(kStopBitsLines));
     serialGrid->addWidget(lock_, 0, 1);
-    serialGrid->addWidget(WithId(new QLabel(Text(u"数据位:", u"ByteSize:")), 1132), 1, 0);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"数据位:", u"ByteSize:")), kDataBitsLabel), 1, 0);
     serialGrid->addWidget(dataBits_, 1, 1);
-    serialGrid->addWidget(WithId(new QLabel(Text(u"奇偶校验:", u"Parity:")), 1133), 2, 0);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"奇偶校验:", u"Parity:")), kParityLabel), 2, 0);
     serialGrid->addWidget(parity_, 2, 1);
-    serialGrid->addWidget(WithId(new QLabel(Text(u"停止位:", u"StopBits:")), 1134), 3, 0);
+    serialGrid->addWidget(WithId(new QLabel(Text(u"停止位:", u"StopBits:")), kStopBitsLabel), 3, 0);
     serialGrid->addWidget(stopBits_, 3, 1);
     outer->addWidget(serial, 0, 0, 1, 2);
 
-    auto *net = WithId(new QGroupBox(Text(u"网口设置:", u"NetSet:")), 1112);
+    auto *net = WithId(new QGroupBox(Text(u"网口设置:", u"NetSet:")), kNetworkGroup);
     auto *netGrid = new QGridLayout(net);
     QStringList seconds;
     for (int s = kShortestTimeout; s <= kLongestTimeout; ++s) {
         seconds << QStringLiteral("%1s").arg(s);
     }
-    timeout_ = List(1007, seconds);
-    monitorIp_ = WithId(new IpAddressField, 1034);
-    defaultIp_ = WithId(new QCheckBox(Text(u"默认IP:", u"Default IP:")), 1024);
+    timeout_ = List(kTimeoutCombo, seconds);
+    monitorIp_ = WithId(new IpAddressField, kMonitorIpField);
+    defaultIp_ = WithId(new QCheckBox(Text(u"默认IP:", u"Default IP:")), kDefaultIpCheck);
     auto *hint = WithId(
         new QLabel(Text(u"当确认打印机已正确连接却连接失败时,可尝试加大超时,程序默认超时1s",
                         u"(Sure the printer is properly connected but the connection fails,you "
                         u"can try to increase the timeout, the default timeout 1s)")),
-        1137);
+        kTimeoutHintLabel);
     hint->setWordWrap(true);
-    netGrid->addWidget(WithId(new QLabel(Text(u"连接超时:", u"TimeOut:")), 1136), 0, 0);
+    netGrid->addWidget(WithId(new QLabel(Text(u"连接超时:", u"TimeOut:")), kTimeoutLabel), 0, 0);
     netGrid->addWidget(timeout_, 0, 1);
     netGrid->addWidget(hint, 1, 0, 1, 3);
-    netGrid->addWidget(WithId(new QLabel(Text(u"监控IP:", u"MonitorIP:")), 1138), 2, 0);
+    netGrid->addWidget(WithId(new QLabel(Text(u"监控IP:", u"MonitorIP:")), kMonitorIpLabel), 2, 0);
     netGrid->addWidget(monitorIp_, 2, 1);
     netGrid->addWidget(defaultIp_, 2, 2);
     outer->addWidget(net, 1, 0, 1, 2);
 
-    auto *ok = WithId(new CXPButton(Text(u"确定", u"OK")), 1);
-    auto *cancel = WithId(new CXPButton(Text(u"取消", u"Cancel")), 2);
+    auto *ok = WithId(new CXPButton(Text(u"确定", u"OK")), kOkButton);
+    auto *cancel = WithId(new CXPButton(Text(u"取消", u"Cancel")), kCancelButton);
     outer->addWidget(ok, 2, 0);
     outer->addWidget(cancel, 2, 1);
 

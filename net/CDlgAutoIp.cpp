@@ -1,4 +1,5 @@
 #include "net/CDlgAutoIp.h"
+#include "net/CDlgAutoIpIds.h"
 
 #include "controls/EnterKey.h"
 #include "controls/KorvexDialog.h"
@@ -55,8 +56,8 @@ CDlgAutoIp::CDlgAutoIp(QWidget *parent) : QDialog(parent) {
     setWindowTitle(Layout(u"自动设置IP", u"Definir IP Auto"));
     auto *outer = new QGridLayout(this);
 
-    auto *searchButton = WithId(new QPushButton(Layout(u"查找", u"Buscar")), 1248);
-    list_ = WithId(new QListWidget, 1249);
+    auto *searchButton = WithId(new QPushButton(Layout(u"查找", u"Buscar")), kSearchButton);
+    list_ = WithId(new QListWidget, kPrinterList);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     answered_ = new QLabel;
     answered_->setObjectName(QStringLiteral("answered"));
@@ -65,32 +66,33 @@ CDlgAutoIp::CDlgAutoIp(QWidget *parent) : QDialog(parent) {
     outer->addWidget(list_, 1, 0, 2, 1);
     outer->addWidget(answered_, 3, 0, 1, 2);
 
-    auto *group = WithId(new QGroupBox(Layout(u"设置", u"Configuração")), 1252);
+    auto *group = WithId(new QGroupBox(Layout(u"设置", u"Configuração")), kSettingsGroup);
     auto *grid = new QGridLayout(group);
-    ip_ = WithId(new IpAddressField, 1253);
-    mask_ = WithId(new IpAddressField, 1254);
-    gateway_ = WithId(new IpAddressField, 1255);
-    port_ = WithId(new QLineEdit, 1019);
+    ip_ = WithId(new IpAddressField, kIpField);
+    mask_ = WithId(new IpAddressField, kMaskField);
+    gateway_ = WithId(new IpAddressField, kGatewayField);
+    port_ = WithId(new QLineEdit, kPortEdit);
     port_->setReadOnly(true);
     portNote_ = new QLabel(Text(Pick(kSaveSetsPortZh, kSaveSetsPortEn)));
     portNote_->setObjectName(QStringLiteral("portNote"));
     portNote_->hide();
-    dhcp_ = WithId(new QCheckBox(Layout(u"动态地址", u"Use DHCP")), 1256);
+    dhcp_ = WithId(new QCheckBox(Layout(u"动态地址", u"Use DHCP")), kDhcpCheck);
     dhcp_->hide();
-    grid->addWidget(WithId(new QLabel(Layout(u"IP地址", u"Endereço de IP")), 1180), 0, 0);
+    grid->addWidget(WithId(new QLabel(Layout(u"IP地址", u"Endereço de IP")), kIpLabel), 0, 0);
     grid->addWidget(ip_, 0, 1);
-    grid->addWidget(WithId(new QLabel(Layout(u"子网掩码", u"Máscara de Rede")), 1257), 1, 0);
+    grid->addWidget(WithId(new QLabel(Layout(u"子网掩码", u"Máscara de Rede")), kMaskLabel), 1, 0);
     grid->addWidget(mask_, 1, 1);
-    grid->addWidget(WithId(new QLabel(Layout(u"网关", u"GateWay")), 1182), 2, 0);
+    grid->addWidget(WithId(new QLabel(Layout(u"网关", u"GateWay")), kGatewayLabel), 2, 0);
     grid->addWidget(gateway_, 2, 1);
-    grid->addWidget(WithId(new QLabel(Layout(u"端口号", u"Porta")), 1258), 3, 0);
+    grid->addWidget(WithId(new QLabel(Layout(u"端口号", u"Porta")), kPortLabel), 3, 0);
     grid->addWidget(port_, 3, 1);
     grid->addWidget(portNote_, 4, 1);
     grid->addWidget(dhcp_, 5, 1);
     outer->addWidget(group, 0, 1, 2, 1);
 
-    auto *saveButton = WithId(new QPushButton(Layout(u"保存", u"Salvar")), 1250);
-    auto *testPrintButton = WithId(new QPushButton(Layout(u"测试打印", u"TestPrint")), 1251);
+    auto *saveButton = WithId(new QPushButton(Layout(u"保存", u"Salvar")), kSaveButton);
+    auto *testPrintButton =
+        WithId(new QPushButton(Layout(u"测试打印", u"TestPrint")), kTestPrintButton);
     testPrintButton->hide();
     outer->addWidget(saveButton, 2, 1);
     outer->addWidget(testPrintButton, 4, 1);

@@ -1,4 +1,5 @@
 #include "net/CNetMonitor.h"
+#include "net/CNetMonitorIds.h"
 
 #include "controls/MainStatusLine.h"
 #include "link/ProgramFiles.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kFirstLampId = 1093;
-constexpr int kFirstLabelId = 1120;
 constexpr int kLampSize = 28;
 constexpr std::array<const char *, 3> kPictureFiles = {"Bmp_Led/Red.bmp", "Bmp_Led/Green.bmp",
                                                        "Bmp_Led/Black.bmp"};
@@ -69,7 +68,7 @@ CNetMonitor::CNetMonitor(QWidget *parent)
     setWindowTitle(Text(kMonitorCaption));
     auto *layout = new QVBoxLayout(this);
 
-    auto *group = WithId(new QGroupBox(Text(kMonitorGroup)), 1131);
+    auto *group = WithId(new QGroupBox(Text(kMonitorGroup)), kLampGroup);
     auto *grid = new QGridLayout(group);
     const size_t perColumn = kLampCount / 2;
     for (size_t lamp = 0; lamp < kLampCount; ++lamp) {
@@ -88,9 +87,9 @@ CNetMonitor::CNetMonitor(QWidget *parent)
     layout->addWidget(group);
 
     auto *buttons = new QHBoxLayout;
-    auto *startButton = WithId(new QPushButton(Text(kMonitorStart)), 1014);
-    auto *stopButton = WithId(new QPushButton(Text(kMonitorStop)), 1015);
-    auto *returnButton = WithId(new QPushButton(Text(kMonitorReturn)), 1016);
+    auto *startButton = WithId(new QPushButton(Text(kMonitorStart)), kStartButton);
+    auto *stopButton = WithId(new QPushButton(Text(kMonitorStop)), kStopButton);
+    auto *returnButton = WithId(new QPushButton(Text(kMonitorReturn)), kReturnButton);
     buttons->addWidget(startButton);
     buttons->addWidget(stopButton);
     buttons->addWidget(returnButton);

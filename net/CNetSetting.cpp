@@ -1,4 +1,5 @@
 #include "net/CNetSetting.h"
+#include "net/CNetSettingIds.h"
 
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
@@ -36,38 +37,39 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
     banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
     outer->addWidget(banner, 0, 0);
 
-    auto *lan = WithId(new QGroupBox(QStringLiteral("Configurações LAN")), 1183);
+    auto *lan = WithId(new QGroupBox(QStringLiteral("Configurações LAN")), kLanGroup);
     auto *grid = new QGridLayout(lan);
     outer->addWidget(lan, 1, 0);
-    ip_ = WithId(new IpAddressField, 1187);
-    mask_ = WithId(new IpAddressField, 1188);
-    gateway_ = WithId(new IpAddressField, 1189);
-    auto *setIp = WithId(new QPushButton(QStringLiteral("Grava IP")), 1190);
-    auto *setMask = WithId(new QPushButton(QStringLiteral("Grava Máscara")), 1191);
-    auto *setGateway = WithId(new QPushButton(QStringLiteral("Grava Gateway")), 1192);
-    auto *setAll = WithId(new QPushButton(QStringLiteral("Grava Todos Parâmetros Acima")), 1193);
-    grid->addWidget(WithId(new QLabel(QStringLiteral("IP Impressora")), 1180), 0, 0);
+    ip_ = WithId(new IpAddressField, kIpField);
+    mask_ = WithId(new IpAddressField, kMaskField);
+    gateway_ = WithId(new IpAddressField, kGatewayField);
+    auto *setIp = WithId(new QPushButton(QStringLiteral("Grava IP")), kSetIpButton);
+    auto *setMask = WithId(new QPushButton(QStringLiteral("Grava Máscara")), kSetMaskButton);
+    auto *setGateway = WithId(new QPushButton(QStringLiteral("Grava Gateway")), kSetGatewayButton);
+    auto *setAll =
+        WithId(new QPushButton(QStringLiteral("Grava Todos Parâmetros Acima")), kSetAllButton);
+    grid->addWidget(WithId(new QLabel(QStringLiteral("IP Impressora")), kIpLabel), 0, 0);
     grid->addWidget(ip_, 0, 1);
     grid->addWidget(setIp, 0, 2);
-    grid->addWidget(WithId(new QLabel(QStringLiteral("Máscara de Rede")), 1181), 1, 0);
+    grid->addWidget(WithId(new QLabel(QStringLiteral("Máscara de Rede")), kMaskLabel), 1, 0);
     grid->addWidget(mask_, 1, 1);
     grid->addWidget(setMask, 1, 2);
-    grid->addWidget(WithId(new QLabel(QStringLiteral("Gateway")), 1182), 2, 0);
+    grid->addWidget(WithId(new QLabel(QStringLiteral("Gateway")), kGatewayLabel), 2, 0);
     grid->addWidget(gateway_, 2, 1);
     grid->addWidget(setGateway, 2, 2);
     grid->addWidget(setAll, 3, 0, 1, 3);
 
     // The Wi-Fi part is hidden in this build; its controls and handlers stay.
-    auto *wifi = WithId(new QGroupBox(QStringLiteral("WIFI设置")), 1184);
+    auto *wifi = WithId(new QGroupBox(QStringLiteral("WIFI设置")), kWifiGroup);
     auto *wifiGrid = new QGridLayout(wifi);
     outer->addWidget(wifi, 2, 0);
-    ssid_ = WithId(new QLineEdit, 1194);
-    key_ = WithId(new QLineEdit, 1021);
-    security_ = WithId(new QComboBox, 1195);
+    ssid_ = WithId(new QLineEdit, kSsidEdit);
+    key_ = WithId(new QLineEdit, kWifiKeyEdit);
+    security_ = WithId(new QComboBox, kSecurityCombo);
     security_->addItems(ListLines(kSecurityTypes));
-    auto *setWifi = WithId(new QPushButton(QStringLiteral("WIFI设置以上内容")), 1022);
-    auto *setEverything = WithId(new QPushButton(QStringLiteral("全部设置")), 1196);
-    atCommand_ = WithId(new QComboBox, 1199);
+    auto *setWifi = WithId(new QPushButton(QStringLiteral("WIFI设置以上内容")), kSetWifiButton);
+    auto *setEverything = WithId(new QPushButton(QStringLiteral("全部设置")), kSetEverythingButton);
+    atCommand_ = WithId(new QComboBox, kAtCommandCombo);
     atCommand_->setEditable(true);
     atCommand_->setInsertPolicy(QComboBox::NoInsert);
     atCommand_->addItems({QStringLiteral("AT+SIP=1,192.168.2.106"),
@@ -75,20 +77,20 @@ CNetSetting::CNetSetting(QWidget *parent) : KorvexDialog(parent) {
                           QStringLiteral("AT+SIP=0")});
     atCommand_->setCurrentIndex(-1);
     atCommand_->setEditText(QString());
-    auto *sendCommand = WithId(new QPushButton(QStringLiteral("CMD Set")), 1023);
+    auto *sendCommand = WithId(new QPushButton(QStringLiteral("CMD Set")), kSendAtCommandButton);
     wifiGrid->addWidget(ssid_, 0, 1);
-    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("WIFI密码:")), 1185), 1, 0);
+    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("WIFI密码:")), kWifiKeyLabel), 1, 0);
     wifiGrid->addWidget(key_, 1, 1);
-    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("加密类型:")), 1186), 2, 0);
+    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("加密类型:")), kSecurityLabel), 2, 0);
     wifiGrid->addWidget(security_, 2, 1);
     wifiGrid->addWidget(setWifi, 3, 0);
     wifiGrid->addWidget(setEverything, 3, 1);
-    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("WIFI CMD:")), 1198), 4, 0);
+    wifiGrid->addWidget(WithId(new QLabel(QStringLiteral("WIFI CMD:")), kAtCommandLabel), 4, 0);
     wifiGrid->addWidget(atCommand_, 4, 1);
     wifiGrid->addWidget(sendCommand, 4, 2);
     wifi->hide();
 
-    auto *back = WithId(new QPushButton(QStringLiteral("Voltar")), 1197);
+    auto *back = WithId(new QPushButton(QStringLiteral("Voltar")), kBackButton);
     outer->addWidget(back, 3, 0);
 
     connect(setIp, &QPushButton::clicked, this, &CNetSetting::sendIp);

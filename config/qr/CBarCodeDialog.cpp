@@ -1,4 +1,5 @@
 #include "config/qr/CBarCodeDialog.h"
+#include "config/qr/CBarCodeDialogIds.h"
 
 #include "controls/LongStep.h"
 #include "controls/IniReport.h"
@@ -70,35 +71,35 @@ CBarCodeDialog::CBarCodeDialog(QWidget *parent, std::string encoderLibrary)
     auto *banner = new QLabel(this);
     banner->setPixmap(ProgramBitmap(kBitmapWindowBanner));
 
-    textEdit_ = WithId(new QPlainTextEdit(this), 1020);
+    textEdit_ = WithId(new QPlainTextEdit(this), kQrTextEdit);
     textEdit_->setMinimumSize(280, 150);
 
-    auto *eccGroup =
-        WithId(new QGroupBox(QStringLiteral("Nivel de Correção de Erros"), this), 1174);
-    eccLevelBox_ = WithId(new QComboBox(eccGroup), 1007);
+    auto *eccGroup = WithId(new QGroupBox(QStringLiteral("Nivel de Correção de Erros"), this),
+                            kErrorCorrectionGroup);
+    eccLevelBox_ = WithId(new QComboBox(eccGroup), kErrorCorrectionCombo);
     for (int level = 0; level < 4; ++level) {
         eccLevelBox_->addItem(QString::fromStdU16String(
             std::u16string(ErrorCorrectionText(static_cast<QrErrorCorrection>(level)))));
     }
     (new QVBoxLayout(eccGroup))->addWidget(eccLevelBox_);
 
-    auto *scaleGroup = WithId(new QGroupBox(QStringLiteral("Ampliação"), this), 1175);
-    scaleBox_ = WithId(new QComboBox(scaleGroup), 1008);
+    auto *scaleGroup = WithId(new QGroupBox(QStringLiteral("Ampliação"), this), kScaleGroup);
+    scaleBox_ = WithId(new QComboBox(scaleGroup), kScaleCombo);
     for (int size = kQrMinModuleSize; size <= kQrMaxModuleSize; ++size) {
         scaleBox_->addItem(QString::number(size));
     }
     (new QVBoxLayout(scaleGroup))->addWidget(scaleBox_);
 
-    cutBox_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), 1024);
-    auto *generate = WithId(new CXPButton(QStringLiteral("Gerar"), this), 1017);
-    auto *clear = WithId(new CXPButton(QStringLiteral("Limpar"), this), 1016);
-    auto *printButton = WithId(new CXPButton(QStringLiteral("Imprimir"), this), 1015);
-    auto *back = WithId(new CXPButton(QStringLiteral("Voltar"), this), 1014);
+    cutBox_ = WithId(new QCheckBox(QStringLiteral("Cortar"), this), kCutCheck);
+    auto *generate = WithId(new CXPButton(QStringLiteral("Gerar"), this), kGenerateButton);
+    auto *clear = WithId(new CXPButton(QStringLiteral("Limpar"), this), kClearButton);
+    auto *printButton = WithId(new CXPButton(QStringLiteral("Imprimir"), this), kPrintButton);
+    auto *back = WithId(new CXPButton(QStringLiteral("Voltar"), this), kBackButton);
 
     // The preview is painted by the window itself over this empty area.
     auto *previewArea = new QWidget(this);
     previewArea->setFixedSize(kPreviewSide, kPreviewSide);
-    previewHolder_ = WithId(new QLabel(previewArea), 1176);
+    previewHolder_ = WithId(new QLabel(previewArea), kPreviewPicture);
     previewHolder_->move(0, 0);
     previewHolder_->hide();
 
