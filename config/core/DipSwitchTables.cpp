@@ -5,6 +5,9 @@
 #include "config/core/CP80DIPSettingIds.h"
 #include "config/core/ConfigKeys.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr uint8_t kBit0 = 0x01;
@@ -24,10 +27,8 @@ struct Button {
 // A box of two radio buttons: the first leaves the bit clear, the second sets it.
 DipSwitch TwoWay(DipCaption caption, int boxId, uint8_t bit, Button clear, Button set,
                  DipPlacement placement = DipPlacement::Shown) {
-    return DipSwitch{caption,  boxId,
-                     0,        DipControl::Radios,
-                     bit,      {{clear.id, clear.caption, 0}, {set.id, set.caption, bit}},
-                     placement};
+    std::vector<DipChoice> choices{{clear.id, clear.caption, 0}, {set.id, set.caption, bit}};
+    return DipSwitch{caption, boxId, 0, DipControl::Radios, bit, std::move(choices), placement};
 }
 
 DipCaption Same(const char16_t *text) {
