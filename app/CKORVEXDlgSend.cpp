@@ -19,10 +19,6 @@ namespace {
 std::string ToBytes(const QString &text, int codePage, bool compose = false) {
     return ToCodePage(text.toStdU16String(), codePage, compose);
 }
-
-bool Send(const Block &block) {
-    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-}
 }  // namespace
 
 void CKORVEXDlg::ShowEmptyContentMessage() {
@@ -60,11 +56,11 @@ void CKORVEXDlg::OnPrint() {
         int record = 0;
         for (int repeat = 0; repeat < state.repeatCount; ++repeat) {
             if (state.numbering) {
-                Send(RecordNumberBlock(++record));
+                SendToPrinter(RecordNumberBlock(++record));
             }
-            Send(block);
+            SendToPrinter(block);
             if (state.timeStamp) {
-                Send(TimeStampBlock(state.clockText.toStdU16String()));
+                SendToPrinter(TimeStampBlock(state.clockText.toStdU16String()));
             }
             step.OnWindowThread(
                 [this, text = StatusText()] { ShowStatus(QString::fromStdU16String(text)); });

@@ -11,19 +11,13 @@
 #include "link/StatusText.h"
 #include "platform/ProcessLaunch.h"
 
-namespace {
-bool Send(const Block &block) {
-    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-}
-}  // namespace
-
 void CKORVEXDlg::OnCutterTest() {
-    RunLongStep(this, [](LongStep &) { Send(CutterTestBlock()); });
+    RunLongStep(this, [](LongStep &) { SendToPrinter(CutterTestBlock()); });
 }
 
 void CKORVEXDlg::OnDrawerTest() {
     bool sent = false;
-    RunLongStep(this, [&sent](LongStep &) { sent = Send(CashDrawerBlock()); });
+    RunLongStep(this, [&sent](LongStep &) { sent = SendToPrinter(CashDrawerBlock()); });
     SetStatusText(sent ? Pick(kDrawerOpenedZh, kDrawerOpenedEn)
                        : Pick(kDrawerFailedZh, kDrawerFailedEn));
     ShowStatusText();
@@ -31,7 +25,7 @@ void CKORVEXDlg::OnDrawerTest() {
 
 void CKORVEXDlg::OnSelfTest() {
     ReadControls();
-    RunLongStep(this, [](LongStep &) { Send(SelfTestBlock()); });
+    RunLongStep(this, [](LongStep &) { SendToPrinter(SelfTestBlock()); });
 }
 
 // The updater needs the port for itself (a send of the automatic sender still running lets
@@ -49,7 +43,7 @@ void CKORVEXDlg::OnSerialNumber() {
         MessageBox::show(this, QString::fromUtf16(kSerialNumberRefused));
         return;
     }
-    RunLongStep(this, [&serial](LongStep &) { Send(SerialNumberBlock(serial)); });
+    RunLongStep(this, [&serial](LongStep &) { SendToPrinter(SerialNumberBlock(serial)); });
     if (state_.serialPlusOne) {
         state_.serialNumber = QString::fromStdU16String(NextSerialNumber(serial));
     }

@@ -8,7 +8,7 @@ bool CommandRun::Send(std::span<const uint8_t> bytes, SendControl *control) {
         return false;
     }
     PrepareLink();
-    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()), control)) {
+    if (!SendToPrinter(bytes, control)) {
         linkFailure_ = StatusText();
         return false;
     }

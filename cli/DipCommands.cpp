@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 #include "config/core/AdvancedCommands.h"
 #include "config/core/ConfigKeys.h"
-#include "config/core/DipSwitches.h"
+#include "config/core/DipSwitchTables.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/SwitchGroups.h"
+#include "config/DipSwitchPanel.h"
 #include "controls/KorvexDialog.h"
 
 // The P76E DIP switch window (dialog 185): seven switches packed into one switch byte,
@@ -11,13 +11,5 @@ class CDIPsetDialog : public KorvexDialog {
     explicit CDIPsetDialog(QWidget *parent = nullptr);
 
   private:
-    void sendSwitches();
-
-    SwitchGroup blackMark_;
-    SwitchGroup cutSelect_;
-    SwitchGroup cutMode_;
-    SwitchGroup sigSelect_;
-    SwitchGroup doubleByte_;
-    SwitchGroup paper58_;
-    SwitchGroup charsPerLine_;
+    DipSwitchPanel switches_;
 };

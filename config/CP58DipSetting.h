@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/SwitchGroups.h"
+#include "config/DipSwitchPanel.h"
 #include "controls/KorvexDialog.h"
 
 // The P58 DIP switch window (dialog 188): five switches packed into one switch byte, kept
@@ -11,11 +11,5 @@ class CP58DipSetting : public KorvexDialog {
     explicit CP58DipSetting(QWidget *parent = nullptr);
 
   private:
-    void sendSwitches();
-
-    SwitchGroup cutter_;
-    SwitchGroup cutterMode_;
-    SwitchGroup density_;
-    SwitchGroup beeper_;
-    SwitchGroup cutterWithDrawer_;
+    DipSwitchPanel switches_;
 };

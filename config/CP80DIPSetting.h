@@ -1,9 +1,7 @@
 #pragma once
 
-#include "config/SwitchGroups.h"
+#include "config/DipSwitchPanel.h"
 #include "controls/KorvexDialog.h"
-
-class QComboBox;
 
 // The P80 DIP switch window (dialog 189): six switches and the serial speed packed into
 // one switch byte, kept in Printer.ini as "P80SW".
@@ -13,13 +11,5 @@ class CP80DIPSetting : public KorvexDialog {
     explicit CP80DIPSetting(QWidget *parent = nullptr);
 
   private:
-    void sendSwitches();
-
-    SwitchGroup cutter_;
-    SwitchGroup beep_;
-    SwitchGroup paper58_;
-    SwitchGroup chineseMode_;
-    SwitchGroup charsPerLine_;
-    SwitchGroup cutterWithDrawer_;
-    QComboBox *speed_;
+    DipSwitchPanel switches_;
 };

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 SwitchGroup AddSwitchGroup(QDialog *dialog, QGridLayout *grid, int row, const QString &caption,
-                           std::initializer_list<std::pair<int, QString>> buttons,
+                           const std::vector<std::pair<int, QString>> &buttons,
                            bool buttonsOutside) {
     auto *box = new QGroupBox(caption);
     auto *group = new QButtonGroup(dialog);

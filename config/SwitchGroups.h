@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QDialog;
@@ -20,7 +20,7 @@ struct SwitchGroup {
 // Adds the group to the grid at the row; the buttons are laid out inside the box, or
 // beside it when the box alone is hidden (buttonsOutside), so that they stay visible.
 SwitchGroup AddSwitchGroup(QDialog *dialog, QGridLayout *grid, int row, const QString &caption,
-                           std::initializer_list<std::pair<int, QString>> buttons,
+                           const std::vector<std::pair<int, QString>> &buttons,
                            bool buttonsOutside = false);
 
 // The checked position, 0 when none is checked.

@@ -172,7 +172,7 @@ bool SendInLongStep(QWidget *window, const std::vector<Block> &blocks) {
     bool sent = false;
     RunLongStep(window, [&](LongStep &) {
         for (const Block &block : blocks) {
-            sent = SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+            sent = SendToPrinter(block);
         }
     });
     return sent;

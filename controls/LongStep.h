@@ -19,7 +19,7 @@ class QWidget;
 //
 //   bool sent = false;
 //   RunLongStep(this, [&](LongStep &step) {
-//       sent = SendToPrinter(block.data(), int32_t(block.size()));  // stops on Cancel
+//       sent = SendToPrinter(block);  // stops on Cancel
 //       step.Pause(200);
 //       step.OnWindowThread([this, text = StatusText()] { ShowStatus(text); });
 //   });

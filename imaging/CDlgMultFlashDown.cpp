@@ -7,6 +7,7 @@
 #include "imaging/PicturePreview.h"
 #include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
+#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QGridLayout>
@@ -91,11 +92,11 @@ void CDlgMultFlashDown::download() {
     }
     // The pictures are decoded on the step's worker too: a large one takes a while.
     RunLongStep(this, [&texts](LongStep &step) {
-        DownloadMultiLogo(texts,
-                          {[](const std::u16string &path) {
-                               return DecodePicture(QString::fromStdU16String(path));
-                           },
-                           SendBlock, [&step](int milliseconds) { step.Pause(milliseconds); }});
+        DownloadMultiLogo(texts, {[](const std::u16string &path) {
+                                      return DecodePicture(QString::fromStdU16String(path));
+                                  },
+                                  [](const Block &block) { return SendToPrinter(block); },
+                                  [&step](int milliseconds) { step.Pause(milliseconds); }});
     });
     MessageBox::show(this, QString::fromStdU16String(StatusText()), QString(), QMessageBox::Ok,
                      QMessageBox::NoIcon);

@@ -21,10 +21,6 @@ void CloseNetworkConnection() {
     ClosePort(PortKind::NET);
 }
 
-bool SendBlock(const Block &block) {
-    return SendToPrinter(block.data(), int32_t(block.size()));
-}
-
 QString PickText(const char16_t *chinese, const char16_t *english) {
     return QString::fromUtf16(Pick(chinese, english));
 }
@@ -45,7 +41,7 @@ void ReportInBox(QWidget *window, const std::u16string &message, bool withIcon) 
 
 void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit) {
     RunLongStep(statusEdit->window(), [&](LongStep &step) {
-        PrintStoredImage(printBlock, cut, SendBlock);
+        PrintStoredImage(printBlock, cut, [](const Block &block) { return SendToPrinter(block); });
         step.OnWindowThread([statusEdit] { ShowStatusText(statusEdit); });
         step.Pause(kRestAfterPrint);
     });
@@ -66,7 +62,7 @@ void SendPictureFile(QWidget *window, QLineEdit *statusEdit, const QString &path
     }
     RunLongStep(window, [&](LongStep &step) {
         if (block) {
-            SendBlock(*block);
+            SendToPrinter(*block);
             step.Pause(kRestBeforeStatus);
             step.OnWindowThread([statusEdit] { ShowStatusText(statusEdit); });
         }

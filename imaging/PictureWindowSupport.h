@@ -19,10 +19,6 @@ class QWidget;
 // their downloads so that each one reaches the printer on a fresh connection.
 void CloseNetworkConnection();
 
-// One block through SendToPrinter; StatusText holds the outcome. For the work of a long
-// step (controls/LongStep.h), as are the fixed pauses between the commands.
-bool SendBlock(const Block &block);
-
 QString PickText(const char16_t *chinese, const char16_t *english);
 void ShowStatusText(QLineEdit *statusEdit);
 // Puts the message into StatusText and shows it in a message box.

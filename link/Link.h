@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ void SetConnectAttemptObserver(std::function<void(int attempt, int result)> obse
 // the thread, see SendControlOnThisThread) it cannot be stopped and reports nothing on
 // the way; with one, see link/SendControl.h.
 bool SendToPrinter(const uint8_t *bytes, int32_t length, SendControl *control = nullptr);
+// The same for a whole block (a Block, an array, a span). A block longer than the 32-bit
+// length holds is refused as a negative length is, never cut short.
+bool SendToPrinter(std::span<const uint8_t> block, SendControl *control = nullptr);
 
 // A parallel write may take 1 ms per byte plus this long; then what went counts.
 inline constexpr int64_t kParallelWriteConstantMilliseconds = 2000;

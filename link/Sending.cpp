@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -261,4 +262,9 @@ int SocketReceive(int socket, uint8_t *buffer, int32_t size) {
         return -1;
     }
     return static_cast<int>(ReceiveSome(socket, buffer, static_cast<size_t>(size)));
+}
+
+bool SendToPrinter(std::span<const uint8_t> block, SendControl *control) {
+    const int32_t length = block.size() <= size_t(INT32_MAX) ? int32_t(block.size()) : -1;
+    return SendToPrinter(block.data(), length, control);
 }

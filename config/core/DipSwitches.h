@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "link/CommandBytes.h"
+#include "link/IniKeys.h"
 
 // The soft DIP switches of the P80, P76E and P58 printers: one switch byte each, sent with
-// the same command. Every switch is the position of its checked radio button (0 the first
-// button, 1 the second); a switch sets its bit when it is not 0.
+// the same command and kept in Printer.ini. Each window is a table of switches; a switch
+// is the position of its checked choice (0 the first), and every choice puts its bits into
+// the bits the switch owns.
 
 // 1F 1B 1F BF nn 00.
 Block DipSwitchCommand(uint8_t switches);
@@ -16,44 +19,56 @@ Block DipSwitchCommand(uint8_t switches);
 int StoredSwitchValue(uint8_t switches);
 uint8_t SwitchesFromStored(int stored);
 
-// The P80 speed list: "9600", "19200", "38400", "115200".
-enum class P80Speed : int { B9600 = 0, B19200 = 1, B38400 = 2, B115200 = 3 };
-
-struct P80Switches {
-    int cutter = 0;                      // bit 0: "SIM" 0, "Não" 1
-    int beep = 0;                        // bit 1: "Não" 0, "SIM" 1
-    int paper58 = 0;                     // bit 2: "SIM" 0, "Não" 1
-    int chineseMode = 0;                 // bit 3
-    int charsPerLine = 0;                // bit 4: "48/64" 0, "42/56" 1
-    int cutterWithDrawer = 0;            // bit 5
-    P80Speed speed = P80Speed::B115200;  // bits 6 and 7
+// A caption in the two languages of the program (the same text twice when it has one).
+struct DipCaption {
+    const char16_t *chinese;
+    const char16_t *english;
 };
-uint8_t PackP80(const P80Switches &switches);
-// The speed always comes back as 115200: the window opens showing it whatever was stored.
-P80Switches UnpackP80(uint8_t switches);
 
-// The P76E characters-per-line group: 1044 "40/33CPL", 1045 "42/35CPL", 1046 "30/25CPL",
-// 1047 "33/27CPL".
-enum class P76ECharsPerLine : int { C40_33 = 0, C42_35 = 1, C30_25 = 2, C33_27 = 3 };
-
-struct P76ESwitches {
-    int blackMark = 0;                                         // bit 0
-    int cutSelect = 0;                                         // bit 1
-    int cutMode = 0;                                           // bit 2: "Partial" 0, "Full" 1
-    int sigSelect = 0;                                         // bit 3
-    int doubleByte = 0;                                        // bit 4: "ON" 0, "OFF" 1
-    int paper58 = 0;                                           // bit 6
-    P76ECharsPerLine charsPerLine = P76ECharsPerLine::C42_35;  // bit 7, with the paper
+struct DipChoice {
+    int id;  // the radio button's control id; 0 for an entry of a list
+    const char16_t *caption;
+    uint8_t bits;  // within the switch's mask
+    // The choice's bits count only when the byte's bits under whenMask (other switches'
+    // bits) are whenBits; otherwise the choice puts nothing in. 0 and 0: always.
+    uint8_t whenMask = 0;
+    uint8_t whenBits = 0;
 };
-uint8_t PackP76E(const P76ESwitches &switches);
-P76ESwitches UnpackP76E(uint8_t switches);
 
-struct P58Switches {
-    int cutter = 0;            // bit 0
-    int cutterMode = 0;        // bit 2
-    int density = 0;           // bit 5: "Light" 0, "Dark" 1
-    int beeper = 0;            // bit 6
-    int cutterWithDrawer = 0;  // bit 7
+enum class DipControl {
+    Radios,  // a titled box of radio buttons, one per choice
+    List,    // a drop-down list of the choices in a titled box
 };
-uint8_t PackP58(const P58Switches &switches);
-P58Switches UnpackP58(uint8_t switches);
+
+enum class DipPlacement {
+    Shown,
+    Hidden,         // the box and its buttons stay bound, hidden
+    ButtonsBeside,  // the box is hidden, its buttons are shown beside it
+};
+
+struct DipSwitch {
+    DipCaption caption;
+    int boxId;   // the box's control id, 0 when it has none
+    int listId;  // the list's control id (List only)
+    DipControl control;
+    uint8_t mask;
+    std::vector<DipChoice> choices;
+    DipPlacement placement = DipPlacement::Shown;
+    // The position the window opens at whatever was stored; -1: the stored one.
+    int opensAt = -1;
+};
+
+struct DipTable {
+    IniIntKey key;
+    std::vector<DipSwitch> switches;
+};
+
+// One position per switch of the table, in its order.
+using DipPositions = std::vector<int>;
+
+// The switch byte of the chosen positions. A missing position, or one outside its
+// switch's choices, counts as the first choice.
+uint8_t PackSwitches(const DipTable &table, const DipPositions &positions);
+// The positions a switch byte shows: for each switch its first choice that the byte's bits
+// match (the first choice when none does), or the position it always opens at.
+DipPositions UnpackSwitches(const DipTable &table, uint8_t switches);

@@ -272,7 +272,7 @@ void CBarCodeDialog::print() {
     bool allSent = true;
     RunLongStep(this, [&](LongStep &) {
         for (const QrBlock &block : *blocks) {
-            if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
+            if (!SendToPrinter(block)) {
                 allSent = false;
                 return;
             }

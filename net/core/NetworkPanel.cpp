@@ -66,7 +66,7 @@ bool Answers(uint32_t ip, uint16_t port, Timeout timeout) {
 }
 
 bool SendThroughPrinterLink(const Block &block, const PanelOutput &out) {
-    const bool sent = SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+    const bool sent = SendToPrinter(block);
     out.status(StatusText());
     return sent;
 }

@@ -1,4 +1,4 @@
-#include "config/core/DipSwitches.h"
+#include "config/core/DipSwitchTables.h"
 
 #include "tests/config/HexBytes.h"
 

@@ -1,5 +1,6 @@
 // One block after another over each kind of link, to a real endpoint: what arrives, the
 // outcome texts and the running total.
+#include "link/CommandBytes.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
 #include "tests/support/FreshLink.h"
@@ -172,6 +173,27 @@ TEST_P(SendToPrinterTest, NegativeLengthIsRefusedWithoutWriting) {
     EXPECT_FALSE(SendToPrinter(&byte, -1));
     EXPECT_EQ(Link().totalSent, 0);
     EXPECT_EQ(printer->received(), "");
+}
+
+// The block form sends the block's bytes; an empty block succeeds with nothing written, as
+// the pointer form's; an array with a control reports its progress to that control.
+TEST_P(SendToPrinterTest, BlockFormSendsTheWholeBlockAndAnEmptyOneAsNothing) {
+    auto printer = endpoint("127.10.1.5");
+    const Block block{ESC, '@', NUL, LF, 0xFF};
+    ASSERT_TRUE(SendToPrinter(block));
+    EXPECT_EQ(StatusText(), GetParam().english + u" current sended:5 bytes,total sended:5 bytes ");
+    ASSERT_TRUE(SendToPrinter(Block{}));
+    EXPECT_EQ(StatusText(), GetParam().english + u" current sended:0 bytes,total sended:5 bytes ");
+
+    const uint8_t tail[] = {'Z', CR};
+    SendControl control;
+    int64_t reported = -1;
+    control.onProgress = [&](const SendProgress &progress) { reported = progress.sent; };
+    ASSERT_TRUE(SendToPrinter(tail, &control));
+    EXPECT_EQ(reported, 2);
+    ASSERT_TRUE(printer->waitFor(7));
+    EXPECT_EQ(printer->received(), std::string("\x1b@\0\n\xffZ\r", 7));
+    EXPECT_EQ(Link().totalSent, 7);
 }
 
 // A block of many pieces, cancelled once its first piece went: the rest is not sent, the
