@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "net/core/DiscoveryDatagrams.h"
+#include "net/core/DiscoverySocket.h"
 
 namespace nettest {
 
@@ -26,6 +28,16 @@ inline sockaddr_in SocketAddress(uint32_t address, uint16_t port) {
     socketAddress.sin_addr.s_addr = htonl(address);
     socketAddress.sin_port = htons(port);
     return socketAddress;
+}
+
+// The discovery's sockets on a loopback address of the test's own, sending to the given
+// addresses only (DatagramPeers standing for printers) rather than to every interface.
+inline DiscoveryEndpoints LoopbackEndpoints(const char *local, std::vector<uint32_t> destinations) {
+    DiscoveryEndpoints endpoints;
+    endpoints.localAddress = Address(local);
+    endpoints.destinations = std::move(destinations);
+    endpoints.interfaces = [] { return std::vector<Ipv4Interface>{}; };
+    return endpoints;
 }
 
 // A UDP socket on a loopback address of the test's own, port 9000, standing where a
