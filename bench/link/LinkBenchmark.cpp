@@ -4,6 +4,7 @@
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "platform/Sockets.h"
 
 #include "bench/support/CountingPrinter.h"
 
@@ -21,14 +22,6 @@ namespace {
 
 constexpr uint32_t kPrinterIp = 0x7F770501;  // 127.119.5.1
 constexpr uint16_t kPrinterPort = 9100;
-
-sockaddr_in PrinterAddress() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(kPrinterIp);
-    address.sin_port = htons(kPrinterPort);
-    return address;
-}
 
 std::vector<uint8_t> Block(size_t size) {
     std::vector<uint8_t> block(size);
@@ -62,7 +55,7 @@ void SendToPrinterOverNet(benchmark::State &state) {
 void PlainBlockingSocketWrite(benchmark::State &state) {
     CountingPrinter printer(kPrinterIp, kPrinterPort);
     const std::vector<uint8_t> block = Block(static_cast<size_t>(state.range(0)));
-    const sockaddr_in address = PrinterAddress();
+    const sockaddr_in address = Ipv4SocketAddress(kPrinterIp, kPrinterPort);
     for (auto _ : state) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
