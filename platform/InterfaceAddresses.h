@@ -21,9 +21,6 @@ struct InterfaceAddress {
 // The IPv4 addresses in one read of an RTM_GETADDR dump; done is set once the dump's end
 // (or an error) is among the messages.
 std::vector<InterfaceAddress> ParseAddressMessages(const uint8_t *data, size_t length, bool &done);
-// The kernel's answer to the request with this sequence number: 0 when it was carried
-// out, the error number it gave, or -1 when the answer is not among the messages.
-int ParseAcknowledgement(const uint8_t *data, size_t length, uint32_t sequence);
 
 // Empty when it cannot be read.
 std::vector<InterfaceAddress> ReadInterfaceAddresses();

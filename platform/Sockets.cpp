@@ -28,6 +28,14 @@ int MillisecondsLeft(Clock::time_point deadline) {
 
 }  // namespace
 
+sockaddr_in Ipv4SocketAddress(uint32_t ip, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(ip);
+    address.sin_port = htons(port);
+    return address;
+}
+
 int CreateTcpSocket() {
     return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }
@@ -53,10 +61,7 @@ bool SetKeepAliveTiming(int fd, int idleSeconds, int intervalSeconds) {
 }
 
 ConnectStart StartConnect(int fd, uint32_t ip, uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(ip);
-    address.sin_port = htons(port);
+    const sockaddr_in address = Ipv4SocketAddress(ip, port);
     if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
         return ConnectStart::Connected;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +9,9 @@
 
 // IPv4 TCP sockets for the printer links. Addresses and ports in host order. No call
 // here ever raises SIGPIPE.
+
+// The socket address of ip:port, for bind, connect and sendto.
+sockaddr_in Ipv4SocketAddress(uint32_t ip, uint16_t port);
 
 int CreateTcpSocket();
 bool SetSocketBlocking(int fd, bool blocking);

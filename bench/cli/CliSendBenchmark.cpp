@@ -2,6 +2,8 @@
 // same file to the same listener. Each iteration starts the program afresh (an argument
 // vector, no shell) and ends when the listener has every byte and the program has ended,
 // so both pay for starting, connecting and handing the file over.
+#include "bench/support/CountingPrinter.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,13 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -26,58 +24,8 @@ extern char **environ;
 namespace {
 
 constexpr char kPrinterAddress[] = "127.117.200.1";
+constexpr uint32_t kPrinterIp = 0x7F75C801;  // the same, in host order
 constexpr uint16_t kPrinterPort = 9100;
-
-// A printer that reads every connection to its end and counts the bytes.
-class CountingPrinter {
-  public:
-    CountingPrinter() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(kPrinterPort);
-        inet_pton(AF_INET, kPrinterAddress, &address.sin_addr);
-        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            listen(listener_, 16) != 0) {
-            throw std::runtime_error("cannot listen on 127.117.200.1:9100");
-        }
-        thread_ = std::thread([this] {
-            std::vector<char> buffer(1 << 20);
-            for (;;) {
-                const int connection = accept(listener_, nullptr, nullptr);
-                if (connection < 0) {
-                    return;
-                }
-                ssize_t got = 0;
-                while ((got = recv(connection, buffer.data(), buffer.size(), 0)) > 0) {
-                    std::lock_guard lock(mutex_);
-                    received_ += uint64_t(got);
-                    arrived_.notify_all();
-                }
-                close(connection);
-            }
-        });
-    }
-    ~CountingPrinter() {
-        shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-    }
-
-    void WaitForTotal(uint64_t total) {
-        std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [&] { return received_ >= total; });
-    }
-
-  private:
-    int listener_ = -1;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    uint64_t received_ = 0;
-};
 
 // A file of the given size in a folder of its own, removed afterwards.
 class SendFile {
@@ -142,7 +90,7 @@ void Measure(benchmark::State &state, const std::vector<std::string> &command,
 }
 
 void KorvexCliSend(benchmark::State &state) {
-    CountingPrinter printer;
+    CountingPrinter printer(kPrinterIp, kPrinterPort);
     const SendFile file(size_t(state.range(0)));
     Measure(
         state,
@@ -152,7 +100,7 @@ void KorvexCliSend(benchmark::State &state) {
 
 // socat leaves at the end of its input at once (-t 0) instead of lingering half a second.
 void SocatWrite(benchmark::State &state) {
-    CountingPrinter printer;
+    CountingPrinter printer(kPrinterIp, kPrinterPort);
     const SendFile file(size_t(state.range(0)));
     Measure(state,
             {"socat", "-u", "-t", "0", "FILE:" + file.path(),

@@ -4,6 +4,9 @@
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "platform/Sockets.h"
+
+#include "bench/support/CountingPrinter.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,62 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kPrinterIp = 0x7F770501;  // 127.119.5.1
 constexpr uint16_t kPrinterPort = 9100;
-
-sockaddr_in PrinterAddress() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(kPrinterIp);
-    address.sin_port = htons(kPrinterPort);
-    return address;
-}
-
-// A printer that reads every connection to its end and keeps nothing.
-class DiscardingPrinter {
-  public:
-    DiscardingPrinter() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address = PrinterAddress();
-        // The longest queue the system allows: a connection that found the queue full
-        // would wait for the sender's retry, a second, and time the wait instead of the
-        // send.
-        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            listen(listener_, SOMAXCONN) != 0) {
-            throw std::runtime_error("cannot listen on 127.119.5.1:9100");
-        }
-        thread_ = std::thread([this] {
-            std::vector<char> buffer(1 << 20);
-            for (;;) {
-                int connection = accept(listener_, nullptr, nullptr);
-                if (connection < 0) {
-                    return;
-                }
-                while (recv(connection, buffer.data(), buffer.size(), 0) > 0) {
-                }
-                close(connection);
-            }
-        });
-    }
-    ~DiscardingPrinter() {
-        shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-    }
-
-  private:
-    int listener_ = -1;
-    std::thread thread_;
-};
 
 std::vector<uint8_t> Block(size_t size) {
     std::vector<uint8_t> block(size);
@@ -78,7 +32,7 @@ std::vector<uint8_t> Block(size_t size) {
 }
 
 void SendToPrinterOverNet(benchmark::State &state) {
-    DiscardingPrinter printer;
+    CountingPrinter printer(kPrinterIp, kPrinterPort);
     const std::vector<uint8_t> block = Block(static_cast<size_t>(state.range(0)));
     ChangeLinkSettings([&](LinkState &link) {
         link.portKind = PortKind::NET;
@@ -99,9 +53,9 @@ void SendToPrinterOverNet(benchmark::State &state) {
 // The same bytes through one blocking socket per block, connected and closed each time
 // as the network link does (without its fixed 25 ms pause after each send).
 void PlainBlockingSocketWrite(benchmark::State &state) {
-    DiscardingPrinter printer;
+    CountingPrinter printer(kPrinterIp, kPrinterPort);
     const std::vector<uint8_t> block = Block(static_cast<size_t>(state.range(0)));
-    const sockaddr_in address = PrinterAddress();
+    const sockaddr_in address = Ipv4SocketAddress(kPrinterIp, kPrinterPort);
     for (auto _ : state) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {

@@ -1,5 +1,7 @@
 #include "net/core/DiscoverySocket.h"
 
+#include "platform/Sockets.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,14 +15,6 @@ namespace {
 constexpr uint32_t kLimitedBroadcast = 0xFFFFFFFF;
 // Room for the answers of a few hundred printers that reply at the same moment.
 constexpr int kReceiveBufferBytes = 1 << 20;
-
-sockaddr_in SocketAddress(uint32_t address, uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_addr.s_addr = htonl(address);
-    socketAddress.sin_port = htons(port);
-    return socketAddress;
-}
 
 // One datagram out of the given interface, from the given source address.
 bool SendOutOf(int socket, std::span<const uint8_t> datagram, const sockaddr_in &to,
@@ -56,7 +50,7 @@ int BroadcastSocket() {
 }
 
 bool Bind(int fd, const DiscoveryEndpoints &endpoints) {
-    const sockaddr_in local = SocketAddress(endpoints.localAddress, endpoints.port);
+    const sockaddr_in local = Ipv4SocketAddress(endpoints.localAddress, endpoints.port);
     return bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
 }
 
@@ -96,7 +90,7 @@ SendOutcome SendToPrinters(int socket, std::span<const uint8_t> datagram,
         }
     };
     for (const uint32_t destination : endpoints.destinations) {
-        const sockaddr_in to = SocketAddress(destination, endpoints.port);
+        const sockaddr_in to = Ipv4SocketAddress(destination, endpoints.port);
         if (destination != kLimitedBroadcast) {
             count(sendto(socket, datagram.data(), datagram.size(), MSG_NOSIGNAL,
                          reinterpret_cast<const sockaddr *>(&to), sizeof to) >= 0);

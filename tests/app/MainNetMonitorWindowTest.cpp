@@ -3,8 +3,8 @@
 #include "link/Link.h"
 #include "net/CNetMonitor.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/net/support/StatusAnswers.h"
 #include "tests/support/LoopbackPrinter.h"
-#include "tests/support/ThreadCount.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,9 +16,8 @@
 
 namespace {
 
-size_t MonitorThreads() {
-    return ThreadCount(StatusMonitor::kThreadName);
-}
+using nettest::AnswerStatusRequests;
+using nettest::MonitorThreads;
 
 std::vector<CNetMonitor *> OpenMonitors() {
     std::vector<CNetMonitor *> monitors;
@@ -28,17 +27,6 @@ std::vector<CNetMonitor *> OpenMonitors() {
         }
     }
     return monitors;
-}
-
-// Answers every status request 14 00 00 00.
-void AnswerStatus(LoopbackPrinter &printer) {
-    printer.setResponder([](const std::string &received) {
-        std::string reply;
-        for (size_t i = 0; i < received.size() / 3; ++i) {
-            reply += std::string("\x14\x00\x00\x00", 4);
-        }
-        return reply;
-    });
 }
 
 TEST_F(MainWindowTest, LanMonitorOpensOneModelessMonitorAndRaisesItAfterwards) {
@@ -83,7 +71,7 @@ TEST_F(MainWindowTest, TheMonitorTakesClicksWhileTheMainWindowRuns) {
 TEST_F(MainWindowTest, QuittingWithAMonitorOpenLeavesNoThread) {
     RegisterWindowOpeners();
     LoopbackPrinter printer("127.113.6.1", 4000);
-    AnswerStatus(printer);
+    AnswerStatusRequests(printer, std::string("\x14\x00\x00\x00", 4));
     Open();
     ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
     Click(1067);

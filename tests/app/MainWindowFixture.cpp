@@ -11,7 +11,6 @@
 #include <QApplication>
 
 #include <filesystem>
-#include <thread>
 
 MainWindowTest::MainWindowTest()
     : usb_((std::filesystem::create_directory(link_.folder().file("usb")),
@@ -86,19 +85,6 @@ QString MainWindowTest::Content() {
 
 QString MainWindowTest::StatusLine() {
     return Find<QLineEdit>(1105)->text();
-}
-
-bool MainWindowTest::WaitUntil(const std::function<bool()> &condition,
-                               std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 std::string BytesOf(std::initializer_list<int> bytes) {

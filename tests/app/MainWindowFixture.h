@@ -2,6 +2,7 @@
 
 #include "app/CKORVEXDlg.h"
 #include "app/SerialPortList.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/StandInDevices.h"
 
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,10 +55,6 @@ class MainWindowTest : public ::testing::Test {
     void SetContent(const QString &text);
     QString Content();
     QString StatusLine();
-
-    // Runs the event loop until the condition holds; false when 20 s went by first.
-    static bool WaitUntil(const std::function<bool()> &condition,
-                          std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     FreshLink link_;
     StandInUsbPrinters usb_;

@@ -1,5 +1,7 @@
 #include "controls/CXPButton.h"
 
+#include "tests/support/EventLoop.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -7,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 const QColor kHover(41, 56, 206);
@@ -17,18 +17,6 @@ const QColor kFocusLeft(153, 198, 252);
 const QColor kFocusRight(162, 189, 252);
 constexpr int kWidth = 80;
 constexpr int kHeight = 20;
-
-bool WaitUntil(const std::function<bool()> &condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 QRect DarkPixels(const QImage &image) {
     QRect box;

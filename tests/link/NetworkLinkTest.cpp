@@ -2,6 +2,7 @@
 // line in the middle of a block.
 #include "link/Link.h"
 #include "link/StatusText.h"
+#include "tests/support/ConnectAttempts.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
 
@@ -25,26 +26,6 @@ const std::u16string kLongFailureEnglish =
 const std::u16string kLongFailureChinese =
     u"NET:连接失败!,如果确认当前打印机IP正确、网线接口等连接完好,"
     u"且重启打印机后仍然连接失败，可尝试加大超时!";
-
-// Collects the failed attempts ConnectWithTimeout reports.
-class Attempts {
-  public:
-    Attempts() {
-        SetConnectAttemptObserver([this](int attempt, int result) {
-            std::lock_guard lock(mutex_);
-            seen_.emplace_back(attempt, result);
-        });
-    }
-    ~Attempts() { SetConnectAttemptObserver({}); }
-    std::vector<std::pair<int, int>> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::pair<int, int>> seen_;
-};
 
 std::string Pattern(size_t size) {
     std::string block(size, '\0');
@@ -72,7 +53,7 @@ class NetworkLinkTest : public ::testing::Test {
 TEST_F(NetworkLinkTest, RefusedConnectionIsThreeFailedAttemptsThenTheLongText) {
     LoopbackPrinter printer("127.10.2.1", 9100, LoopbackPrinter::Mode::Refuse);
     useNet(printer);
-    Attempts attempts;
+    ConnectAttempts attempts;
     EXPECT_FALSE(Send("never"));
     EXPECT_EQ(StatusText(), kLongFailureEnglish);
     using Seen = std::vector<std::pair<int, int>>;
@@ -92,7 +73,7 @@ TEST_F(NetworkLinkTest, RefusedConnectionInChinese) {
 TEST_F(NetworkLinkTest, NeverAcceptingPrinterTimesOutThreeTimesWithTheDefaultTimeOut) {
     LoopbackPrinter printer("127.10.2.3", 9100, LoopbackPrinter::Mode::NeverAccept);
     useNet(printer);
-    Attempts attempts;
+    ConnectAttempts attempts;
     int socket = kInvalidHandle;
     EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Link().connectTimeout), -3);
     EXPECT_EQ(socket, kInvalidHandle);
@@ -109,7 +90,7 @@ TEST_F(NetworkLinkTest, ConnectWithTimeoutStopsWhenItsStopDescriptorIsRaised) {
     const uint64_t one = 1;
     using Seen = std::vector<std::pair<int, int>>;
     {
-        Attempts attempts;
+        ConnectAttempts attempts;
         ASSERT_EQ(write(stop, &one, sizeof one), 8);
         int socket = kInvalidHandle;
         EXPECT_EQ(ConnectWithTimeout(socket, printer.ip(), printer.port(), Timeout{30, 0}, stop),
@@ -216,7 +197,7 @@ TEST_F(NetworkLinkTest, SendErrorWithThePrinterSwitchedOffEndsWithTheLongText) {
     useNet(printer);
     const std::string block = Pattern(32 << 20);
     printer.closeNextAfter(64 << 10, LoopbackPrinter::AfterCut::SwitchOff);
-    Attempts attempts;
+    ConnectAttempts attempts;
     EXPECT_FALSE(Send(block));
     EXPECT_EQ(StatusText(), u"Network send data failed. " + kLongFailureEnglish);
     EXPECT_EQ(attempts.seen().size(), 3u);

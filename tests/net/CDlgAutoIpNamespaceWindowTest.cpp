@@ -7,11 +7,11 @@
 #include "controls/MessageBox.h"
 #include "net/IpAddressField.h"
 #include "tests/net/support/PrinterNetwork.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/WindowTestHelpers.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
 
@@ -44,18 +44,6 @@ class AutoIpNamespace : public ::testing::Test, protected WindowTestHelpers {
         printers.push_back({"korvexbr1", kSecondPrinter, 24, PrinterNetwork::MacFor(100)});
         printers.push_back({"korvexbr0", kForeignPrinter, 24, PrinterNetwork::MacFor(200)});
         ASSERT_TRUE(network_.AddPrinters(printers)) << network_.error();
-    }
-
-    static bool WaitUntil(const std::function<bool()> &condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > 20000) {
-                return false;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
     }
 
     static QListWidget *List(QWidget *window) { return Find<QListWidget>(window, 1249); }

@@ -6,6 +6,7 @@
 #include "net/IpAddressField.h"
 #include "tests/config/HexBytes.h"
 #include "tests/net/support/DatagramPeer.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/WindowTestHelpers.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -45,25 +45,8 @@ class AutoIpWindow : public ::testing::Test, protected WindowTestHelpers {
     static std::unique_ptr<CDlgAutoIp> Window(const char *local,
                                               std::vector<uint32_t> destinations) {
         auto window = std::make_unique<CDlgAutoIp>();
-        DiscoveryEndpoints endpoints;
-        endpoints.localAddress = Address(local);
-        endpoints.destinations = std::move(destinations);
-        endpoints.interfaces = [] { return std::vector<Ipv4Interface>{}; };
-        window->setEndpoints(std::move(endpoints));
+        window->setEndpoints(nettest::LoopbackEndpoints(local, std::move(destinations)));
         return window;
-    }
-
-    // Runs the window's events until the condition holds; false after 20 s.
-    static bool WaitUntil(const std::function<bool()> &condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > 20000) {
-                return false;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
     }
 
     static QListWidget *List(QWidget *window) { return Find<QListWidget>(window, 1249); }

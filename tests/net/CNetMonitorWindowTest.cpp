@@ -9,18 +9,20 @@
 #include "link/ProgramFiles.h"
 #include "link/StatusText.h"
 #include "platform/Clock.h"
+#include "tests/net/support/StatusAnswers.h"
 #include "tests/support/BuildFiles.h"
+#include "tests/support/ConnectAttempts.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FreshLink.h"
+#include "tests/support/LocalTime.h"
 #include "tests/support/LoopbackPrinter.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/ThreadCount.h"
 #include "tests/support/WindowTestHelpers.h"
 #include "tools/virtual-printer/PrinterThread.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -41,9 +43,7 @@
 
 namespace {
 
-size_t MonitorThreads() {
-    return ThreadCount(StatusMonitor::kThreadName);
-}
+using nettest::MonitorThreads;
 
 const QString kConnected = "Network monitoring connection is successful, are monitoring!";
 const QString kQuit = "Network monitoring has quit!";
@@ -57,37 +57,9 @@ uint32_t HostOrder(const std::string &dotted) {
     return ntohl(address.s_addr);
 }
 
-// 14:02:11 today, in local time.
 std::time_t At140211() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = 14;
-    local.tm_min = 2;
-    local.tm_sec = 11;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
+    return TodayAt(14, 2, 11);
 }
-
-// The failed connection attempts ConnectWithTimeout reports.
-class Attempts {
-  public:
-    Attempts() {
-        SetConnectAttemptObserver([this](int, int) {
-            std::lock_guard lock(mutex_);
-            count_++;
-        });
-    }
-    ~Attempts() { SetConnectAttemptObserver({}); }
-    int count() {
-        std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-  private:
-    std::mutex mutex_;
-    int count_ = 0;
-};
 
 class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers {
   protected:
@@ -140,19 +112,6 @@ class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers
         auto *log = window->findChild<QPlainTextEdit *>("conditionLog");
         EXPECT_NE(log, nullptr);
         return log ? log->toPlainText().split('\n', Qt::SkipEmptyParts) : QStringList();
-    }
-
-    // Runs the event loop until the condition holds; false when 20 s went by first.
-    static bool WaitUntil(const std::function<bool()> &condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > 20000) {
-                return false;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
     }
 
     // The history from the index given holds these lamps, in this order.
@@ -317,7 +276,7 @@ TEST_F(NetMonitorWindowTest, ReturnStopsTheWorkerAndClosesTheWindow) {
 TEST_F(NetMonitorWindowTest, ClosingDuringAConnectionAttemptLeavesNoThread) {
     LoopbackPrinter printer("127.113.4.8", 4000, LoopbackPrinter::Mode::NeverAccept);
     ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
-    Attempts attempts;
+    ConnectAttempts attempts;
     CNetMonitor window;
     Watch(window);
     window.show();

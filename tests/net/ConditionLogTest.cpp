@@ -1,6 +1,8 @@
 // The log of condition changes under the monitor's lamps.
 #include "net/core/ConditionLog.h"
 
+#include "tests/support/LocalTime.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,16 +13,8 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-// 14:02:11 today, in local time.
 std::time_t At140211() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = 14;
-    local.tm_min = 2;
-    local.tm_sec = 11;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
+    return TodayAt(14, 2, 11);
 }
 
 TEST(ConditionLogTest, WritesEveryConditionThatComesAndGoesWithItsTime) {

@@ -24,6 +24,7 @@ namespace {
 
 using nettest::Address;
 using nettest::DatagramPeer;
+using nettest::LoopbackEndpoints;
 
 // What a search reported, gathered across its thread.
 class Reports {
@@ -75,14 +76,6 @@ class Reports {
     std::vector<int> findErrors_;
     std::vector<std::pair<int, bool>> receiveErrors_;
 };
-
-DiscoveryEndpoints LoopbackEndpoints(const char *local, std::vector<uint32_t> destinations) {
-    DiscoveryEndpoints endpoints;
-    endpoints.localAddress = Address(local);
-    endpoints.destinations = std::move(destinations);
-    endpoints.interfaces = [] { return std::vector<Ipv4Interface>{}; };
-    return endpoints;
-}
 
 const std::string kFoundBody =
     "00 1A 2B 3C 4D 5E 00 00 7F 70 02 02 FF 00 00 00 7F 70 02 01 8C 23 00";

@@ -7,6 +7,7 @@
 #include "platform/InterfaceAddresses.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/support/FreshLink.h"
+#include "tests/support/InterfaceCarrier.h"
 #include "tests/support/PrivateNetwork.h"
 #include "tools/virtual-printer/PrinterThread.h"
 
@@ -91,21 +92,6 @@ std::string Narrow(const std::u16string &text) {
     return narrow;
 }
 
-// The routes of an interface say "linkdown" until the veth pair has its carrier, so the
-// computer side is compared only once it has.
-bool WaitForCarrier(const std::string &name) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const Ipv4Interface &item : ListIpv4Interfaces()) {
-            if (item.name == name && item.running) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
-
 std::string SetNewIpInNamespaces(const SwitchCase &test) {
     FreshLink link;
     PeerNetwork printerSide;
@@ -149,6 +135,8 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
     if (test.right == Right::Dropped && !DropNetworkAdminRight()) {
         return SkipText("the right cannot be dropped here");
     }
+    // The routes of an interface say "linkdown" until the veth pair has its carrier, so the
+    // computer side is compared only once it has.
     if (!WaitForCarrier("korvex0")) {
         return "korvex0 never got its carrier";
     }
@@ -203,11 +191,7 @@ std::string SetNewIpInNamespaces(const SwitchCase &test) {
 class AdapterSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(AdapterSwitch, ReachesThePrinterAndLeavesTheComputerAsItWas) {
-    const PrivateRun run = RunInPrivateNetwork([] { return SetNewIpInNamespaces(GetParam()); });
-    if (run.skipped) {
-        GTEST_SKIP() << run.failure;
-    }
-    EXPECT_EQ(run.failure, "");
+    ExpectPassed(RunInPrivateNetwork([] { return SetNewIpInNamespaces(GetParam()); }));
 }
 
 const std::u16string kHelper = u"" KORVEX_ADDRESS_SWITCH_EXE;

@@ -5,9 +5,10 @@
 
 #include "link/Link.h"
 #include "link/StatusText.h"
+#include "tests/net/support/StatusAnswers.h"
+#include "tests/support/ConnectAttempts.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/LoopbackPrinter.h"
-#include "tests/support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using nettest::AnswerStatusRequests;
+using nettest::MonitorThreads;
 
 // What the worker reported, from its thread.
 class SharedView : public MonitorView {
@@ -69,11 +72,6 @@ class SharedView : public MonitorView {
     std::vector<std::u16string> statuses_;
 };
 
-// The worker threads alive now.
-size_t MonitorThreads() {
-    return ThreadCount(StatusMonitor::kThreadName);
-}
-
 std::string Requests(size_t count) {
     std::string requests;
     for (size_t i = 0; i < count; ++i) {
@@ -86,26 +84,6 @@ bool Is(const SharedView::Event &event, PaintReason reason) {
     return event.reason == reason;
 }
 
-// The failed attempts ConnectWithTimeout reports.
-class Attempts {
-  public:
-    Attempts() {
-        SetConnectAttemptObserver([this](int, int) {
-            std::lock_guard lock(mutex_);
-            count_++;
-        });
-    }
-    ~Attempts() { SetConnectAttemptObserver({}); }
-    int count() {
-        std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-  private:
-    std::mutex mutex_;
-    int count_ = 0;
-};
-
 class StatusMonitorTest : public ::testing::Test {
   protected:
     void AimAt(const LoopbackPrinter &printer) {
@@ -115,16 +93,6 @@ class StatusMonitorTest : public ::testing::Test {
         });
     }
     static int MonitorSocket() { return LinkSettings().monitorSocket; }
-    // Answers every status request with the four bytes given.
-    static void Answer(LoopbackPrinter &printer, const std::string &status) {
-        printer.setResponder([status](const std::string &received) {
-            std::string reply;
-            for (size_t i = 0; i < received.size() / 3; ++i) {
-                reply += status;
-            }
-            return reply;
-        });
-    }
 
     FreshLink link_;
     SharedView view_;
@@ -132,7 +100,7 @@ class StatusMonitorTest : public ::testing::Test {
 
 TEST_F(StatusMonitorTest, FollowsThePrinterUntilStopped) {
     LoopbackPrinter printer("127.113.1.1", 4000);
-    Answer(printer, std::string("\x14\x00\x0C\x00", 4));
+    AnswerStatusRequests(printer, std::string("\x14\x00\x0C\x00", 4));
     AimAt(printer);
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());
@@ -165,7 +133,7 @@ TEST_F(StatusMonitorTest, FollowsThePrinterUntilStopped) {
 TEST_F(StatusMonitorTest, StopEndsAConnectionAttemptAtOnce) {
     LoopbackPrinter printer("127.113.1.2", 4000, LoopbackPrinter::Mode::NeverAccept);
     AimAt(printer);
-    Attempts attempts;
+    ConnectAttempts attempts;
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());
     ASSERT_TRUE(view_.WaitForPaint(
@@ -206,7 +174,7 @@ TEST_F(StatusMonitorTest, StartWhileMonitoringStartsNoSecondWorker) {
 // After Stop the worker may still be ending; Start waits for it and begins afresh.
 TEST_F(StatusMonitorTest, StartAfterStopBeginsAgain) {
     LoopbackPrinter printer("127.113.1.5", 4000);
-    Answer(printer, std::string("\x14\x00\x00\x00", 4));
+    AnswerStatusRequests(printer, std::string("\x14\x00\x00\x00", 4));
     AimAt(printer);
     StatusMonitor monitor(view_);
     ASSERT_TRUE(monitor.Start());

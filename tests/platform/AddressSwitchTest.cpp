@@ -81,13 +81,6 @@ bool Holds(const char *interfaceName, uint32_t address) {
     return false;
 }
 
-void ExpectPassed(const PrivateRun &run) {
-    if (run.skipped) {
-        GTEST_SKIP() << run.failure;
-    }
-    EXPECT_EQ(run.failure, "");
-}
-
 // korvex0 up with an address of its own, korvex1 down.
 std::string SetUpInterfaces() {
     if (!SetUpNetwork(

@@ -1,4 +1,5 @@
 #include "platform/InterfaceAddresses.h"
+#include "platform/RouteNetlink.h"
 
 #include "tests/support/PrivateNetwork.h"
 
@@ -167,13 +168,6 @@ std::optional<InterfaceAddress> Held(unsigned index, uint32_t address) {
         }
     }
     return std::nullopt;
-}
-
-void ExpectPassed(const PrivateRun &run) {
-    if (run.skipped) {
-        GTEST_SKIP() << run.failure;
-    }
-    EXPECT_EQ(run.failure, "");
 }
 
 TEST(InterfaceAddressesTest, AddsATemporaryAddressBesideTheOwnAndDeletesExactlyIt) {

@@ -1,18 +1,16 @@
 #include "platform/Neighbours.h"
 
+#include "tests/support/PrivateNetwork.h"
+
 #include <arpa/inet.h>
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <sched.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,71 +95,46 @@ TEST(NeighboursTest, NoEntryForTheTargetFlushesNothing) {
     EXPECT_TRUE(EntriesToFlush(table, kTarget).empty());
 }
 
-// Exit codes of the namespace child.
-constexpr int kCannotSetUp = 77;
-constexpr int kTableUnread = 10;
-constexpr int kTargetKept = 11;
-constexpr int kSameInterfaceKept = 12;
-constexpr int kPermanentGone = 13;
-constexpr int kOtherInterfaceGone = 14;
-
 bool Holds(const std::vector<NeighbourEntry> &table, uint32_t ip) {
     return std::any_of(table.begin(), table.end(), [&](const NeighbourEntry &entry) {
         return entry.ip == ip && (entry.state & (NUD_REACHABLE | NUD_STALE | NUD_PERMANENT)) != 0;
     });
 }
 
-// Runs in a child that made its own network namespace: a veth pair with neighbour entries
-// for loopback addresses, so that nothing outside the namespace is touched.
-int FlushInPrivateNamespace() {
-    if (unshare(CLONE_NEWNET) != 0) {
-        return kCannotSetUp;
-    }
-    const std::string setUp =
-        "ip link add korvex0 type veth peer name korvex1 && ip link set korvex0 up && "
-        "ip link set korvex1 up && "
-        "ip neigh add 127.10.9.2 lladdr 02:00:00:00:00:02 dev korvex0 nud reachable && "
-        "ip neigh add 127.10.9.3 lladdr 02:00:00:00:00:03 dev korvex0 nud stale && "
-        "ip neigh add 127.10.9.4 lladdr 02:00:00:00:00:04 dev korvex0 nud permanent && "
-        "ip neigh add 127.10.9.5 lladdr 02:00:00:00:00:05 dev korvex1 nud reachable";
-    if (std::system((setUp + " >/dev/null 2>&1").c_str()) != 0) {
-        return kCannotSetUp;
+// Runs in a network namespace of the test's own: a veth pair with neighbour entries for
+// loopback addresses, so that nothing outside the namespace is touched.
+std::string FlushInPrivateNamespace() {
+    if (!SetUpNetwork(
+            "ip link add korvex0 type veth peer name korvex1 && ip link set korvex0 up && "
+            "ip link set korvex1 up && "
+            "ip neigh add 127.10.9.2 lladdr 02:00:00:00:00:02 dev korvex0 nud reachable && "
+            "ip neigh add 127.10.9.3 lladdr 02:00:00:00:00:03 dev korvex0 nud stale && "
+            "ip neigh add 127.10.9.4 lladdr 02:00:00:00:00:04 dev korvex0 nud permanent && "
+            "ip neigh add 127.10.9.5 lladdr 02:00:00:00:00:05 dev korvex1 nud reachable")) {
+        return SkipText("no veth pair with neighbour entries here (needs ip)");
     }
     if (!Holds(ReadNeighbourTable(), 0x7F0A0902) || !Holds(ReadNeighbourTable(), 0x7F0A0905)) {
-        return kTableUnread;
+        return "table unread";
     }
     FlushNeighbourEntries(0x7F0A0902);
     const std::vector<NeighbourEntry> table = ReadNeighbourTable();
     if (Holds(table, 0x7F0A0902)) {
-        return kTargetKept;
+        return "target kept";
     }
     if (Holds(table, 0x7F0A0903)) {
-        return kSameInterfaceKept;
+        return "entry of the same interface kept";
     }
     if (!Holds(table, 0x7F0A0904)) {
-        return kPermanentGone;
+        return "permanent entry gone";
     }
     if (!Holds(table, 0x7F0A0905)) {
-        return kOtherInterfaceGone;
+        return "entry of another interface gone";
     }
-    return 0;
+    return "";
 }
 
 TEST(NeighboursTest, FlushForgetsTheTargetsInterfaceInAPrivateNamespace) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        _exit(FlushInPrivateNamespace());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotSetUp) {
-        GTEST_SKIP() << "no private network namespace with a veth pair here (needs root and ip)";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10 table unread, 11 target kept, 12 entry of the same interface kept, "
-           "13 permanent entry gone, 14 entry of another interface gone";
+    ExpectPassed(RunInPrivateNetwork(FlushInPrivateNamespace));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "platform/NetworkInterfaces.h"
 
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/InterfaceCarrier.h"
+#include "tests/support/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,29 +74,13 @@ TEST(DefaultRouteTableHeader, AHeaderAloneNamesNoInterface) {
     EXPECT_EQ(ParseDefaultRouteInterface(kHeader), "");
 }
 
-// Exit codes of the namespace child.
-constexpr int kCannotSetUp = 77;
-constexpr int kVethMissing = 10;
-constexpr int kWrongMask = 11;
-constexpr int kWrongBroadcast = 12;
-constexpr int kWrongFlags = 13;
-constexpr int kSecondAddressMissing = 14;
-constexpr int kLoopbackWrong = 15;
-constexpr int kCarrierWrong = 16;
-constexpr int kDefaultRouteWrong = 17;
-
-// A veth with two addresses in a namespace of the child's own.
-int ListInPrivateNamespace() {
-    if (unshare(CLONE_NEWNET) != 0) {
-        return kCannotSetUp;
-    }
-    const char *setUp =
-        "ip link set lo up && ip link add korvex0 type veth peer name korvex1 && "
-        "ip link set korvex0 up && ip addr add 10.20.30.5/24 brd + dev korvex0 && "
-        "ip addr add 172.16.1.9/16 dev korvex0 && ip route add default via 10.20.30.1 dev korvex0 "
-        ">/dev/null 2>&1";
-    if (std::system(setUp) != 0) {
-        return kCannotSetUp;
+// A veth with two addresses in a namespace of the test's own.
+std::string ListInPrivateNamespace() {
+    if (!SetUpNetwork("ip link add korvex0 type veth peer name korvex1 && "
+                      "ip link set korvex0 up && ip addr add 10.20.30.5/24 brd + dev korvex0 && "
+                      "ip addr add 172.16.1.9/16 dev korvex0 && "
+                      "ip route add default via 10.20.30.1 dev korvex0")) {
+        return SkipText("no veth pair here (needs ip)");
     }
     const std::vector<Ipv4Interface> list = ListIpv4Interfaces();
     auto find = [&](uint32_t address) {
@@ -106,60 +89,38 @@ int ListInPrivateNamespace() {
     };
     const auto veth = find(0x0A141E05);
     if (veth == list.end() || veth->name != "korvex0" || veth->index == 0) {
-        return kVethMissing;
+        return "veth missing";
     }
     if (veth->mask != 0xFFFFFF00) {
-        return kWrongMask;
+        return "wrong mask";
     }
     if (veth->broadcast != 0x0A141EFF) {
-        return kWrongBroadcast;
+        return "wrong broadcast";
     }
     // Its peer is down, so it has no carrier.
     if (!veth->up || veth->running || veth->loopback) {
-        return kWrongFlags;
+        return "wrong flags";
     }
     const auto second = find(0xAC100109);
     if (second == list.end() || second->index != veth->index || second->mask != 0xFFFF0000) {
-        return kSecondAddressMissing;
+        return "second address missing";
     }
     const auto loopback = find(0x7F000001);
     if (loopback == list.end() || !loopback->loopback || !loopback->up) {
-        return kLoopbackWrong;
+        return "loopback wrong";
     }
     if (DefaultRouteInterface() != "korvex0") {
-        return kDefaultRouteWrong;
+        return "default route interface wrong";
     }
     // With both ends up the carrier comes, once the kernel has noted it.
-    if (std::system("ip link set korvex1 up") != 0) {
-        return kCannotSetUp;
+    if (!SetUpNetwork("ip link set korvex1 up")) {
+        return SkipText("the veth's peer cannot be set up here");
     }
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        for (const Ipv4Interface &item : ListIpv4Interfaces()) {
-            if (item.name == "korvex0" && item.running) {
-                return 0;
-            }
-        }
-        usleep(10000);
-    }
-    return kCarrierWrong;
+    return WaitForCarrier("korvex0") ? "" : "no carrier with both ends up";
 }
 
 TEST(NetworkInterfacesTest, ListsEveryAddressWithItsMaskAndFlagsInAPrivateNamespace) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        _exit(ListInPrivateNamespace());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotSetUp) {
-        GTEST_SKIP() << "no private network namespace with a veth pair here (needs root and ip)";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10 veth missing, 11 wrong mask, 12 wrong broadcast, 13 wrong flags, "
-           "14 second address missing, 15 loopback wrong, 16 no carrier with both ends up, "
-           "17 default route interface wrong";
+    ExpectPassed(RunInPrivateNetwork(ListInPrivateNamespace));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackPrinter.h"
 
+#include "platform/Sockets.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,14 +18,6 @@ namespace {
 
 [[noreturn]] void Fail(const std::string &what) {
     throw std::runtime_error("LoopbackPrinter: " + what + ": " + std::strerror(errno));
-}
-
-sockaddr_in SocketAddress(uint32_t ip, uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(ip);
-    address.sin_port = htons(port);
-    return address;
 }
 
 // A connection from the fixture itself that the listener's queue holds; true when it got
@@ -61,7 +55,7 @@ LoopbackPrinter::LoopbackPrinter(const std::string &address, uint16_t port, Mode
     }
     int on = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in bound = SocketAddress(ip_, port_);
+    sockaddr_in bound = Ipv4SocketAddress(ip_, port_);
     if (bind(listener_, reinterpret_cast<const sockaddr *>(&bound), sizeof bound) != 0) {
         Fail("bind " + address + ":" + std::to_string(port));
     }
@@ -110,7 +104,7 @@ LoopbackPrinter::~LoopbackPrinter() {
 // With a backlog of 0 the kernel queues one connection and drops every further SYN while
 // nobody accepts, so later connects run into their time-out.
 void LoopbackPrinter::fillBacklog() {
-    sockaddr_in address = SocketAddress(ip_, port_);
+    sockaddr_in address = Ipv4SocketAddress(ip_, port_);
     for (int tries = 0; tries < 16; ++tries) {
         int fd = -1;
         // The queue has room for the first one for sure: give it time on a busy machine.

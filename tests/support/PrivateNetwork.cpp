@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -97,6 +99,13 @@ PrivateRun RunInPrivateNetwork(const std::function<std::string()> &body) {
                            (text.empty() ? "" : ": " + text)};
     }
     return {false, text};
+}
+
+void ExpectPassed(const PrivateRun &run) {
+    if (run.skipped) {
+        GTEST_SKIP() << run.failure;
+    }
+    EXPECT_EQ(run.failure, "");
 }
 
 bool EnterPrivateNetwork() {

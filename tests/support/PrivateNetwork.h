@@ -22,6 +22,9 @@ struct PrivateRun {
 // is missing.
 PrivateRun RunInPrivateNetwork(const std::function<std::string()> &body);
 std::string SkipText(const std::string &why);
+// The test's verdict on such a run: skipped with the reason, or failed with the failure
+// the body found.
+void ExpectPassed(const PrivateRun &run);
 
 // Moves the calling thread, and the threads it starts from now on, into a network
 // namespace of its own with lo up; for tests that cannot fork (the window tests). The

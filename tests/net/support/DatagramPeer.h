@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "net/core/DiscoveryDatagrams.h"
+#include "net/core/DiscoverySocket.h"
+#include "platform/Sockets.h"
 
 namespace nettest {
 
@@ -20,12 +23,14 @@ inline uint32_t Address(const char *dotted) {
     return ntohl(address.s_addr);
 }
 
-inline sockaddr_in SocketAddress(uint32_t address, uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_addr.s_addr = htonl(address);
-    socketAddress.sin_port = htons(port);
-    return socketAddress;
+// The discovery's sockets on a loopback address of the test's own, sending to the given
+// addresses only (DatagramPeers standing for printers) rather than to every interface.
+inline DiscoveryEndpoints LoopbackEndpoints(const char *local, std::vector<uint32_t> destinations) {
+    DiscoveryEndpoints endpoints;
+    endpoints.localAddress = Address(local);
+    endpoints.destinations = std::move(destinations);
+    endpoints.interfaces = [] { return std::vector<Ipv4Interface>{}; };
+    return endpoints;
 }
 
 // A UDP socket on a loopback address of the test's own, port 9000, standing where a
@@ -39,7 +44,7 @@ class DatagramPeer {
         if (shareable) {
             setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         }
-        const sockaddr_in local = SocketAddress(Address(address), kDiscoveryPort);
+        const sockaddr_in local = Ipv4SocketAddress(Address(address), kDiscoveryPort);
         bound_ = bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
     }
     ~DatagramPeer() { close(fd_); }

@@ -1,6 +1,7 @@
 #include "tests/net/support/PrinterNetwork.h"
 
 #include "platform/NetworkInterfaces.h"
+#include "tests/support/InterfaceCarrier.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -105,15 +105,6 @@ std::array<uint8_t, 4> Octets(uint32_t address) {
 }
 
 // Whether the interface of this namespace has its carrier (both ends of the veth up).
-bool Running(const std::string &name) {
-    for (const Ipv4Interface &interface : ListIpv4Interfaces()) {
-        if (interface.name == name && interface.running) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 struct PrinterNetwork::Node {
@@ -160,12 +151,8 @@ void PrinterNetwork::Node::Serve(pid_t computer, int computerNamespace) {
               "brd", "+", "dev", "eth0"},
              {"ip", "link", "set", "eth0", "up"}});
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (failure.empty() && !Running("eth0")) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            failure = "the printer's interface never got its carrier";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (failure.empty() && !WaitForCarrier("eth0")) {
+        failure = "the printer's interface never got its carrier";
     }
     if (failure.empty()) {
         vprinter::Options options;

@@ -4,22 +4,20 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/net/support/PrinterNetwork.h"
+#include "tests/support/PrivateNetwork.h"
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
 #include "tools/virtual-printer/VirtualPrinter.h"
 
@@ -208,48 +206,30 @@ TEST_F(DiscoveryNamespaceTest, SaveWithApplyAddressMovesTheInterfaceAndTheListen
     close(print);
 }
 
-// Exit codes of the namespace child.
-constexpr int kCannotSetUp = 77;
-constexpr int kDidNotStart = 10;
-constexpr int kWrongIdentity = 11;
-
 // Listening on every address with no IP of its own given, the printer reports the address
-// and mask of its interface. Runs in a child with a network namespace of its own.
-int AdoptInPrivateNamespace() {
-    if (unshare(CLONE_NEWNET) != 0 ||
-        std::system("ip link add korvex0 type veth peer name korvex1 && ip addr add "
-                    "198.51.100.9/25 dev korvex0 "
-                    "&& ip link set korvex0 up >/dev/null 2>&1") != 0) {
-        return kCannotSetUp;
+// and mask of its interface. Runs in a network namespace of the test's own.
+std::string AdoptInPrivateNamespace() {
+    if (!SetUpNetwork("ip link add korvex0 type veth peer name korvex1 && ip addr add "
+                      "198.51.100.9/25 dev korvex0 && ip link set korvex0 up")) {
+        return SkipText("no veth pair here (needs ip)");
     }
     Options options;
     options.bindAddress = "0.0.0.0";
     options.printPort = options.statusPort = kPortOff;
     options.initial.network.ip = {0, 0, 0, 0};
     VirtualPrinter printer(options, nullptr);
-    if (!printer.Start().empty()) {
-        return kDidNotStart;
+    if (const std::string error = printer.Start(); !error.empty()) {
+        return "did not start: " + error;
     }
     const NetworkIdentity identity = printer.State().network;
     return identity.ip == std::array<uint8_t, 4>{198, 51, 100, 9} &&
                    identity.mask == std::array<uint8_t, 4>{255, 255, 255, 128}
-               ? 0
-               : kWrongIdentity;
+               ? ""
+               : "wrong identity";
 }
 
 TEST(DiscoveryIdentityTest, OnEveryAddressWithoutAnIpItReportsItsInterface) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        _exit(AdoptInPrivateNamespace());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotSetUp) {
-        GTEST_SKIP() << "no private network namespace with a veth pair (needs root and ip)";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 did not start, 11 wrong identity";
+    ExpectPassed(RunInPrivateNetwork(AdoptInPrivateNamespace));
 }
 
 }  // namespace
