@@ -64,27 +64,27 @@ void CKORVEXDlg::ConnectHandlers() {
     onClick(1028, &CKORVEXDlg::OnSelfTest);
     onClick(1083, &CKORVEXDlg::OnFirmwareUpdate);
     onClick(1069, &CKORVEXDlg::OnSerialNumber);
+}
 
+void CKORVEXDlg::ConnectMenuCommands(QMenuBar *bar) {
     const std::pair<int, void (CKORVEXDlg::*)()> commands[] = {
         {32794, &CKORVEXDlg::OnNew},   {32801, &CKORVEXDlg::OnOpen},
         {32795, &CKORVEXDlg::OnSave},  {32796, &CKORVEXDlg::OnSaveAs},
         {32804, &CKORVEXDlg::OnClose}, {32849, &CKORVEXDlg::OnSelectAll},
         {32802, &CKORVEXDlg::OnPrint}, {32838, &CKORVEXDlg::ShowAbout},
     };
-    for (QMenuBar *bar : {chineseMenu_.get(), englishMenu_.get()}) {
-        auto action = [bar](int id) { return bar->findChild<QAction *>(QString::number(id)); };
-        for (const auto &[id, handler] : commands) {
-            connect(action(id), &QAction::triggered, this, handler);
-        }
-        connect(action(32799), &QAction::triggered, this, [this] { done(QDialog::Rejected); });
-        connect(action(32840), &QAction::triggered, this, [this] {
-            IsChinese = true;
-            ApplyLanguage(true);
-        });
-        connect(action(32839), &QAction::triggered, this, [this] {
-            IsChinese = false;
-            ApplyLanguage(false);
-        });
-        connect(action(kFullViewCommand), &QAction::triggered, this, &CKORVEXDlg::OnFullViewSwitch);
+    auto action = [bar](int id) { return bar->findChild<QAction *>(QString::number(id)); };
+    for (const auto &[id, handler] : commands) {
+        connect(action(id), &QAction::triggered, this, handler);
     }
+    connect(action(32799), &QAction::triggered, this, [this] { done(QDialog::Rejected); });
+    connect(action(32840), &QAction::triggered, this, [this] {
+        IsChinese = true;
+        ApplyLanguage(true);
+    });
+    connect(action(32839), &QAction::triggered, this, [this] {
+        IsChinese = false;
+        ApplyLanguage(false);
+    });
+    connect(action(kFullViewCommand), &QAction::triggered, this, &CKORVEXDlg::OnFullViewSwitch);
 }
