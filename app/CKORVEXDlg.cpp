@@ -94,7 +94,6 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
 
     BuildControls();
     BuildFullView();
-    BuildMenus();
     ConnectHandlers();
     ConnectOpeners();
     RegisterMainStatusLine(status_);
@@ -143,7 +142,7 @@ void CKORVEXDlg::OnInitDialog() {
     ApplyPortEnables();
 
     ReadControls();
-    ShowMenu(englishMenu_.get());
+    ShowMenu(LanguageMenu(false));
     WriteControls();
 
     StartUsbWatcher();
@@ -337,10 +336,14 @@ void CKORVEXDlg::ConnectOpeners() {
         if (auto *button = findChild<QAbstractButton *>(name)) {
             connect(button, &QAbstractButton::clicked, this, [this, open] { open(this); });
         }
-        for (QMenuBar *bar : {chineseMenu_.get(), englishMenu_.get()}) {
-            if (auto *action = bar->findChild<QAction *>(name)) {
-                connect(action, &QAction::triggered, this, [this, open] { open(this); });
-            }
+    }
+}
+
+void CKORVEXDlg::ConnectMenuOpeners(QMenuBar *bar) {
+    for (const auto &[id, opener] : Openers()) {
+        const Opener open = opener;
+        if (auto *action = bar->findChild<QAction *>(QString::number(id))) {
+            connect(action, &QAction::triggered, this, [this, open] { open(this); });
         }
     }
 }

@@ -94,10 +94,13 @@ class CKORVEXDlg : public QDialog {
   private:
     // Building (CKORVEXDlgLayout.cpp, CKORVEXDlgMenus.cpp).
     void BuildControls();
-    void BuildMenus();
+    // The menu bar of a language, built and bound when first asked for.
+    QMenuBar *LanguageMenu(bool chinese);
     QMenuBar *BuildMenuBar(bool chinese);
     void ConnectHandlers();
+    void ConnectMenuCommands(QMenuBar *bar);
     void ConnectOpeners();
+    void ConnectMenuOpeners(QMenuBar *bar);
     // Opening and closing (CKORVEXDlg.cpp).
     void OnInitDialog();
     void RunClosingSequence();

@@ -152,7 +152,9 @@ void CKORVEXDlg::ApplyFullView(bool on) {
         panel_->setFixedSize(units.X(kBaseWidthUnits), units.Y(kBaseHeightUnits));
     }
     for (QMenuBar *bar : {chineseMenu_.get(), englishMenu_.get()}) {
-        bar->findChild<QAction *>(QString::number(kFullViewCommand))->setChecked(on);
+        if (bar != nullptr) {
+            bar->findChild<QAction *>(QString::number(kFullViewCommand))->setChecked(on);
+        }
     }
     layout_->activate();
 }

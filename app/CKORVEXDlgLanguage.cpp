@@ -9,7 +9,7 @@
 
 void CKORVEXDlg::ApplyLanguage(bool chinese) {
     ReadControls();
-    ShowMenu(chinese ? chineseMenu_.get() : englishMenu_.get());
+    ShowMenu(LanguageMenu(chinese));
     for (const LanguageText &entry : kLanguageTexts) {
         const QString text = QString::fromUtf16(chinese ? entry.chinese : entry.english);
         QWidget *control = Find<QWidget>(entry.id);

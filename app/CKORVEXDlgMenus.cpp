@@ -113,9 +113,17 @@ QMenuBar *CKORVEXDlg::BuildMenuBar(bool chinese) {
     return bar;
 }
 
-void CKORVEXDlg::BuildMenus() {
-    chineseMenu_.reset(BuildMenuBar(true));
-    englishMenu_.reset(BuildMenuBar(false));
+// The start shows one language: the other's menu bar is built, with its commands bound,
+// when the language is first switched to it.
+QMenuBar *CKORVEXDlg::LanguageMenu(bool chinese) {
+    std::unique_ptr<QMenuBar> &menu = chinese ? chineseMenu_ : englishMenu_;
+    if (!menu) {
+        menu.reset(BuildMenuBar(chinese));
+        ConnectMenuCommands(menu.get());
+        ConnectMenuOpeners(menu.get());
+        menu->findChild<QAction *>(QString::number(kFullViewCommand))->setChecked(fullView_);
+    }
+    return menu.get();
 }
 
 // Only the shown menu belongs to the window: its commands and accelerators are the live

@@ -66,28 +66,27 @@ void CKORVEXDlg::ConnectHandlers() {
     onClick(kSelfTestButton, &CKORVEXDlg::OnSelfTest);
     onClick(kFirmwareUpdateButton, &CKORVEXDlg::OnFirmwareUpdate);
     onClick(kWriteSerialNumberButton, &CKORVEXDlg::OnSerialNumber);
+}
 
+void CKORVEXDlg::ConnectMenuCommands(QMenuBar *bar) {
     const std::pair<int, void (CKORVEXDlg::*)()> commands[] = {
         {kNewCommand, &CKORVEXDlg::OnNew},     {kOpenCommand, &CKORVEXDlg::OnOpen},
         {kSaveCommand, &CKORVEXDlg::OnSave},   {kSaveAsCommand, &CKORVEXDlg::OnSaveAs},
         {kCloseCommand, &CKORVEXDlg::OnClose}, {kSelectAllCommand, &CKORVEXDlg::OnSelectAll},
         {kPrintCommand, &CKORVEXDlg::OnPrint}, {kAboutCommand, &CKORVEXDlg::ShowAbout},
     };
-    for (QMenuBar *bar : {chineseMenu_.get(), englishMenu_.get()}) {
-        auto action = [bar](int id) { return bar->findChild<QAction *>(QString::number(id)); };
-        for (const auto &[id, handler] : commands) {
-            connect(action(id), &QAction::triggered, this, handler);
-        }
-        connect(action(kExitCommand), &QAction::triggered, this,
-                [this] { done(QDialog::Rejected); });
-        connect(action(kChineseCommand), &QAction::triggered, this, [this] {
-            IsChinese = true;
-            ApplyLanguage(true);
-        });
-        connect(action(kEnglishCommand), &QAction::triggered, this, [this] {
-            IsChinese = false;
-            ApplyLanguage(false);
-        });
-        connect(action(kFullViewCommand), &QAction::triggered, this, &CKORVEXDlg::OnFullViewSwitch);
+    auto action = [bar](int id) { return bar->findChild<QAction *>(QString::number(id)); };
+    for (const auto &[id, handler] : commands) {
+        connect(action(id), &QAction::triggered, this, handler);
     }
+    connect(action(kExitCommand), &QAction::triggered, this, [this] { done(QDialog::Rejected); });
+    connect(action(kChineseCommand), &QAction::triggered, this, [this] {
+        IsChinese = true;
+        ApplyLanguage(true);
+    });
+    connect(action(kEnglishCommand), &QAction::triggered, this, [this] {
+        IsChinese = false;
+        ApplyLanguage(false);
+    });
+    connect(action(kFullViewCommand), &QAction::triggered, this, &CKORVEXDlg::OnFullViewSwitch);
 }

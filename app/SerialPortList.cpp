@@ -35,7 +35,9 @@ void SerialPortList::refresh() {
         }
     }
     // The entries are wider than the box; the list that drops down shows them whole.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0));
+    if (dropped_) {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0));
+    }
     // Nothing chosen stays so: a name the list does not hold (a device path) is kept.
     setCurrentIndex(chosen.isEmpty() ? -1 : IndexOf(chosen));
     setToolTip(currentText());
@@ -70,6 +72,9 @@ int SerialPortList::IndexOf(const QString &name) const {
 }
 
 void SerialPortList::showPopup() {
+    // Until the list first drops down nobody sees its width, and measuring 255 entries
+    // is a good part of the window's start.
+    dropped_ = true;
     refresh();
     QComboBox::showPopup();
 }

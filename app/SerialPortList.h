@@ -38,4 +38,5 @@ class SerialPortList : public QComboBox {
 
     std::unique_ptr<SerialPortWatcher> watcher_;
     QPointer<QSocketNotifier> notifier_;
+    bool dropped_ = false;  // the list has dropped down at least once
 };

@@ -180,7 +180,8 @@ for case in "norender 64" "render 8"; do
     'BEGIN {printf "  virtual printer %-8s: %.1f MB/s best, %.1f MB/s median\n", k, m * 1048576 / b / 1000, m * 1048576 / d / 1000}'
 done
 
-# ---- Start-up: the main window's first paint against an empty Qt dialog of its size.
+# ---- Start-up: the main window's first paint against a plain Qt dialog of its size
+#      showing three labels.
 : >"$work/start.ours"
 : >"$work/start.base"
 : >"$work/memory.ours"

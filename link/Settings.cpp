@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -371,7 +372,12 @@ bool SaveMainSettings(const MainSettings &settings) {
 }
 
 uint32_t ParseDottedAddress(const std::u16string &text) {
-    const std::string bytes = ToCodePage(text, kAnsiCodePage);
+    // The ANSI code page holds ASCII as it is; only other text needs its converter, and
+    // loading that is a good part of the main window's start.
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+    const std::string bytes =
+        ascii ? std::string(text.begin(), text.end()) : ToCodePage(text, kAnsiCodePage);
     return ntohl(inet_addr(bytes.c_str()));
 }
 

@@ -1,12 +1,52 @@
 #include "net/IpAddressField.h"
 
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+namespace {
+
+// Four octets of up to three decimal digits, at most 255 each, separated by dots; an
+// octet may be empty. Text that could still become such an address (fewer dots so far)
+// is intermediate. Checked by hand: a regular expression would be compiled for every
+// field, and the main window has four of them at its start.
+class OctetsValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override {
+        int dots = 0;
+        int digits = 0;
+        int value = 0;
+        for (const QChar character : input) {
+            if (character == QLatin1Char('.')) {
+                if (++dots > 3) {
+                    return Reject(input, pos);
+                }
+                digits = 0;
+                value = 0;
+            } else if (character >= QLatin1Char('0') && character <= QLatin1Char('9')) {
+                value = value * 10 + (character.unicode() - u'0');
+                if (++digits > 3 || value > 255) {
+                    return Reject(input, pos);
+                }
+            } else {
+                return Reject(input, pos);
+            }
+        }
+        return dots == 3 ? Acceptable : Intermediate;
+    }
+
+  private:
+    static State Reject(const QString &input, int &pos) {
+        pos = static_cast<int>(input.size());
+        return Invalid;
+    }
+};
+
+}  // namespace
 
 IpAddressField::IpAddressField(QWidget *parent) : QLineEdit(parent) {
     // Leading zeros are decimal digits like any other: 010 is ten.
-    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])?");
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octet)), this));
+    setValidator(new OctetsValidator(this));
     setAddress(0);
 }
 

@@ -3,15 +3,18 @@
 // painted for the first time, the peak memory by then, and when the application object
 // was made and the window shown (all in ms from the start):
 //   first_paint_ms 57.3 peak_rss_kib 36200 application_ms 20.1 shown_ms 41.0
-// "main" starts the program's main window the way the program does; "bare" shows an
-// empty Qt dialog of the same size, the baseline.
+// "main" starts the program's main window the way the program does; "bare" shows the
+// baseline: a plain Qt dialog of the same size with three labels of text in the
+// application's default font, so that the font machinery starts in it as well.
 #include "app/CKORVEXApp.h"
 #include "app/WindowOpeners.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -95,6 +98,10 @@ int main(int argc, char **argv) {
     applicationMs = SinceStartMs();
     app.installEventFilter(&firstPaint);
     QDialog window;
+    auto *texts = new QVBoxLayout(&window);
+    for (const char *text : {"Port", "Model", "Print a test page"}) {
+        texts->addWidget(new QLabel(QString::fromLatin1(text), &window));
+    }
     window.resize(kBareWidth, kBareHeight);
     window.show();
     return app.exec();

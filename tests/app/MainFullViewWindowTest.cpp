@@ -154,6 +154,14 @@ TEST_F(FullViewTest, TheItemSpeaksTheMenusLanguage) {
     EXPECT_TRUE(Action(32900)->isChecked());  // the English menu shows the state too
 }
 
+TEST_F(FullViewTest, AMenuFirstShownLaterShowsTheState) {
+    Open();
+    Trigger(32900);
+    Trigger(32840);
+    EXPECT_EQ(Action(32900)->text(), "完整视图");
+    EXPECT_TRUE(Action(32900)->isChecked());
+}
+
 TEST_F(FullViewTest, AChoiceThatCannotBeSavedIsReported) {
     Open();
     const std::string blocker = link_.folder().file("not-a-folder");

@@ -58,6 +58,15 @@ TEST_P(MainOpeners, OpenTheirWindowModally) {
     EXPECT_TRUE(OpensExpectedWindow());
 }
 
+// The Chinese menu is built when the language is first switched to it; its commands open
+// the same windows.
+TEST_P(MainOpeners, OpenTheirWindowInTheOtherLanguage) {
+    RegisterWindowOpeners();
+    Open();
+    Trigger(32840);
+    EXPECT_TRUE(OpensExpectedWindow());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, MainOpeners,
     ::testing::Values(OpenerCase{"AdvancedSettings", 1030, false, Is<CCAdvencedDialog>},

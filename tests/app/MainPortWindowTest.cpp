@@ -10,6 +10,7 @@
 #include "platform/UsbPrinters.h"
 #include "tests/support/PtySerialPort.h"
 
+#include <QAbstractItemView>
 #include <QRadioButton>
 
 #include <cstdlib>
@@ -150,6 +151,16 @@ TEST_F(PortSelectionTest, SerialListShowsMappedDevicesAndFollowsThemComingAndGoi
     ASSERT_TRUE(WaitUntil([&] { return !present("COM40"); }));
     EXPECT_EQ(list->currentName(), "COM40");
     EXPECT_EQ(LinkSettings().comName, u"COM40");
+}
+
+// The list that drops down is as wide as its entries.
+TEST_F(PortSelectionTest, TheDroppedListIsAsWideAsItsEntries) {
+    Open();
+    auto *list = Find<SerialPortList>(1008);
+    list->showPopup();
+    EXPECT_GT(list->view()->minimumWidth(), 0);
+    EXPECT_EQ(list->view()->minimumWidth(), list->view()->sizeHintForColumn(0));
+    list->hidePopup();
 }
 
 // A loaded name the list does not hold (a device path) chooses no entry, and the list
