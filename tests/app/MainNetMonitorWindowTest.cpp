@@ -18,6 +18,7 @@ namespace {
 
 using nettest::AnswerStatusRequests;
 using nettest::MonitorThreads;
+using nettest::MonitorThreadsGone;
 
 std::vector<CNetMonitor *> OpenMonitors() {
     std::vector<CNetMonitor *> monitors;
@@ -63,7 +64,7 @@ TEST_F(MainWindowTest, TheMonitorTakesClicksWhileTheMainWindowRuns) {
     });
     window_->exec();
     EXPECT_TRUE(started);
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
 }
 
 // The monitor is still watching the printer when the program ends: the closing sequence
@@ -81,7 +82,7 @@ TEST_F(MainWindowTest, QuittingWithAMonitorOpenLeavesNoThread) {
     EXPECT_EQ(MonitorThreads(), 1u);
 
     CloseWindow();
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     EXPECT_TRUE(OpenMonitors().empty());
     EXPECT_TRUE(printer.waitForEnded(0));
     EXPECT_EQ(LinkSettings().monitorSocket, kInvalidHandle);

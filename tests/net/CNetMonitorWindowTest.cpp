@@ -44,6 +44,7 @@
 namespace {
 
 using nettest::MonitorThreads;
+using nettest::MonitorThreadsGone;
 
 const QString kConnected = "Network monitoring connection is successful, are monitoring!";
 const QString kQuit = "Network monitoring has quit!";
@@ -265,7 +266,7 @@ TEST_F(NetMonitorWindowTest, ReturnStopsTheWorkerAndClosesTheWindow) {
     ASSERT_TRUE(WaitUntil([&] { return Lamps(&window) == kAllGreen; }));
     Click(&window, 1016);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     EXPECT_EQ(Lamps(&window), kAllBlack);
     EXPECT_TRUE(WaitUntil([&] { return statusLine_.text() == kQuit; }));
     EXPECT_EQ(MonitorSocket(), kInvalidHandle);
@@ -285,7 +286,7 @@ TEST_F(NetMonitorWindowTest, ClosingDuringAConnectionAttemptLeavesNoThread) {
     ASSERT_TRUE(WaitUntil([&] { return SawInOrder({".........G"}); }));
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     EXPECT_LT(attempts.count(), 3);
 }
 

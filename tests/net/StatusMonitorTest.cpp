@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using nettest::AnswerStatusRequests;
 using nettest::MonitorThreads;
+using nettest::MonitorThreadsGone;
 
 // What the worker reported, from its thread.
 class SharedView : public MonitorView {
@@ -112,7 +113,7 @@ TEST_F(StatusMonitorTest, FollowsThePrinterUntilStopped) {
 
     monitor.Stop();
     monitor.Join();
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     ASSERT_FALSE(view_.events().empty());
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
     EXPECT_EQ(view_.events().back().lamps, AllLamps(LampPicture::Black));
@@ -141,7 +142,7 @@ TEST_F(StatusMonitorTest, StopEndsAConnectionAttemptAtOnce) {
     monitor.Stop();
     monitor.Join();
     EXPECT_LT(attempts.count(), 3);
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
     EXPECT_EQ(MonitorSocket(), kInvalidHandle);
 }
@@ -201,7 +202,7 @@ TEST_F(StatusMonitorTest, DestroyingTheMonitorEndsItsWorker) {
         ASSERT_TRUE(view_.WaitForPaint(
             [](const SharedView::Event &event) { return Is(event, PaintReason::Connecting); }));
     }
-    EXPECT_EQ(MonitorThreads(), 0u);
+    EXPECT_TRUE(MonitorThreadsGone());
     EXPECT_EQ(view_.events().back().reason, PaintReason::Stopped);
 }
 

@@ -14,6 +14,10 @@ inline size_t MonitorThreads() {
     return ThreadCount(StatusMonitor::kThreadName);
 }
 
+inline bool MonitorThreadsGone() {
+    return ThreadsGone(StatusMonitor::kThreadName);
+}
+
 // The printer answers every status request (three bytes each) it reads with the four
 // status bytes given.
 inline void AnswerStatusRequests(LoopbackPrinter &printer, const std::string &status) {
