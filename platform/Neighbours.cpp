@@ -31,7 +31,7 @@ std::vector<NeighbourEntry> ReadTable(int link) {
         return {};
     }
     std::vector<NeighbourEntry> table;
-    std::vector<uint8_t> buffer(64 * 1024);
+    std::vector<uint8_t> buffer(size_t{64} * 1024);
     bool done = false;
     while (!done) {
         ssize_t got = recv(link, buffer.data(), buffer.size(), 0);
