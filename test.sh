@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and runs every test, then checks the
-# Debian package.
+# Installs what is missing, checks the formatting and runs clang-tidy, builds with
+# sanitizers and runs every test, then checks the Debian package.
 #   build/asan      whole program, AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan      Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
 #   build/tsan-windows  the window tests of the long steps (the automatic sender, a long
@@ -32,6 +32,12 @@ configure_and_test() {
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
+
+# Formatting and clang-tidy first: they take seconds to minutes and fail before the
+# long builds. clang-tidy needs build/asan configured only (its compile_commands.json).
+./scripts/check-format.sh
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE="address;undefined"
+./scripts/check-tidy.sh build/asan "$jobs"
 
 configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF

@@ -39,7 +39,6 @@
 #include <vector>
 
 namespace {
-constexpr int kClosePortsDelayMs = 5000;
 constexpr int kClockPeriodMs = 1000;
 constexpr int kClosingWaitMs = 1200;
 // Field 1012's value when the window opens: 192.168.1.100.

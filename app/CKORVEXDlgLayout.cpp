@@ -73,19 +73,19 @@ void CKORVEXDlg::BuildControls() {
     layout_->addWidget(panel_);
     QWidget *p = panel_;
 
-    auto group = [&](int id, QString text, QRect at, bool shown = true) {
+    auto group = [&](int id, const QString &text, QRect at, bool shown = true) {
         return Place(new QGroupBox(text, p), id, units, at, shown);
     };
-    auto radio = [&](int id, QString text, QRect at, bool shown) {
+    auto radio = [&](int id, const QString &text, QRect at, bool shown) {
         return Place(new QRadioButton(text, p), id, units, at, shown);
     };
     auto button = [&](int id, QRect at, bool shown = true) {
         return Place(new CXPButton(Layout(id), p), id, units, at, shown);
     };
-    auto label = [&](int id, QString text, QRect at) {
+    auto label = [&](int id, const QString &text, QRect at) {
         return Place(new QLabel(text, p), id, units, at, false);
     };
-    auto check = [&](int id, QString text, QRect at) {
+    auto check = [&](int id, const QString &text, QRect at) {
         return Place(new QCheckBox(text, p), id, units, at, false);
     };
 

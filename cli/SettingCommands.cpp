@@ -15,6 +15,7 @@
 #include "link/StatusText.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,8 @@ void AddValueCommand(CLI::App &set, ChosenCommand &chosen, const std::string &na
     auto value = std::make_shared<std::string>();
     CLI::App *command = AddCommand(set, name, description);
     command->add_option("value", *value, valueHelp)->required();
-    OnChosen(command, chosen, [value, send](CommandRun &run) { send(*value, run); });
+    OnChosen(command, chosen,
+             [value, send = std::move(send)](CommandRun &run) { send(*value, run); });
 }
 
 // A code page by its line in the window's list (first match in list order), by that line

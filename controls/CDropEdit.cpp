@@ -81,7 +81,7 @@ QString CDropEdit::ResolveShortcut(const QString &path) {
         return target.isEmpty() ? path : target;
     }
     if (path.endsWith(QLatin1String(kDesktopSuffix)) && info.isFile()) {
-        const QString target = DesktopLinkTarget(path);
+        QString target = DesktopLinkTarget(path);
         if (!target.isEmpty()) {
             return target;
         }

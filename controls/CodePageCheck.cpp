@@ -12,8 +12,7 @@ namespace {
 constexpr size_t kCharactersListed = 20;
 
 QString Described(char32_t character) {
-    const QString code =
-        QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
     // An unpaired surrogate cannot be shown; its code says what it is.
     if (character >= 0xD800 && character <= 0xDFFF) {
         return code;

@@ -100,7 +100,7 @@ void LongStep::OnWindowThread(std::function<void()> call) {
 
 void RunLongStep(QWidget *window, const std::function<void(LongStep &step)> &work) {
     if (QThread::currentThread() != qApp->thread()) {
-        LongStep step([](std::function<void()> call) { call(); });
+        LongStep step([](const std::function<void()> &call) { call(); });
         SendControlOnThisThread scope(step.control());
         work(step);
         return;

@@ -47,7 +47,7 @@ std::vector<std::string> ProgramLibraryFolders() {
 
 std::string FindInFolders(const std::vector<std::string> &folders, const std::string &relative) {
     for (const std::string &folder : folders) {
-        const std::string path = Joined(folder, relative);
+        std::string path = Joined(folder, relative);
         struct stat status {};
         if (stat(path.c_str(), &status) == 0) {
             return path;

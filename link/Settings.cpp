@@ -231,7 +231,7 @@ std::string FindSettingsFolder(const std::string &executableFolder,
     if (configHome.empty()) {
         return executableFolder;
     }
-    const std::string fallback = configHome + "/" + kFallbackFolderName;
+    std::string fallback = configHome + "/" + kFallbackFolderName;
     if (MakeFolders(fallback) && isWritable(fallback)) {
         return fallback;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Trimmed(std::string text) {
+std::string Trimmed(const std::string &text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
         return {};

@@ -119,7 +119,7 @@ std::u16string FormatClockText(std::time_t when) {
 }
 
 std::string UpdaterProgramPath(const std::string &executableFolder) {
-    const std::string besideProgram = executableFolder + "/" + kUpdaterProgram;
+    std::string besideProgram = executableFolder + "/" + kUpdaterProgram;
     const std::string installed = executableFolder + "/../share/korvex/" + kUpdaterProgram;
     for (const std::string &candidate : {besideProgram, installed}) {
         struct stat info {};

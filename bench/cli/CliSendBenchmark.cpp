@@ -57,6 +57,7 @@ class SendFile {
 // status, or -1.
 int RunProgram(std::vector<std::string> arguments) {
     std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string &argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -42,6 +42,7 @@ void BM_SearchListsEveryPrinter(benchmark::State &state) {
         return;
     }
     std::vector<PrinterNetwork::Printer> printers;
+    printers.reserve(kPrinters);
     for (int i = 0; i < kPrinters; ++i) {
         printers.push_back({"korvexbr0", kComputer + 1 + static_cast<uint32_t>(i), 24,
                             PrinterNetwork::MacFor(static_cast<uint32_t>(i))});

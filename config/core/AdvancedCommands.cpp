@@ -223,7 +223,8 @@ std::optional<Block> BarcodeSample(int type, int heightSelection) {
     Block block{ESC, kInitialise, ESC, kAlign, kAlignCentre, GS, kHriPosition, kHriNone};
     Append(block, {GS, kModuleWidth, type == kCodabar ? kNarrowModule : kNormalModule});
     Append(block, {GS, kBarcodeHeight, Byte(heightSelection)});
-    Append(block, {GS, kPrintBarcode, Byte(kFirstBarcodeSystem + type), Byte(text.data.size())});
+    Append(block, {GS, kPrintBarcode, Byte(kFirstBarcodeSystem + type),
+                   Byte(static_cast<int>(text.data.size()))});
     Append(block, text.data);
     Append(block, text.line);
     Append(block, {LF, LF, ESC, kInitialise, NUL});

@@ -7,7 +7,7 @@
 namespace {
 
 // Enough of a file that is too large to be read for a look at its header.
-constexpr size_t kHeaderLookBytes = 64 * 1024;
+constexpr size_t kHeaderLookBytes = size_t{64} * 1024;
 
 std::optional<PictureSize> HeaderSize(std::string_view bytes, PictureFormat format,
                                       const PictureReader &reader) {

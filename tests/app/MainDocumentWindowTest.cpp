@@ -18,7 +18,7 @@ namespace {
 class DocumentTest : public MainWindowTest {
   protected:
     std::string WriteFile(const std::string &name, const std::string &bytes) {
-        const std::string path = link_.folder().file(name);
+        std::string path = link_.folder().file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

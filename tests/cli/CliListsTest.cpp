@@ -2,11 +2,17 @@
 #include "tests/cli/CliFixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
 
 class CliLists : public CliTest {};
+
+// An empty file, standing in for a device.
+void Touch(const std::string &path) {
+    const std::ofstream file(path);
+}
 
 bool HasLine(const std::string &text, const std::string &line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -14,11 +20,11 @@ bool HasLine(const std::string &text, const std::string &line) {
 
 // The serial names as the main window's list shows them, present devices first.
 TEST_F(CliLists, PortsNameTheDevicesOfTheWindowsListsAndMarkTheLink) {
-    std::ofstream(folder_.file("tty3"));
-    std::ofstream(folder_.file("tty200"));
+    Touch(folder_.file("tty3"));
+    Touch(folder_.file("tty200"));
     std::filesystem::create_directory(folder_.file("usb"));
-    std::ofstream(folder_.file("usb/lp0"));
-    std::ofstream(folder_.file("usb/lp1"));
+    Touch(folder_.file("usb/lp0"));
+    Touch(folder_.file("usb/lp1"));
     WriteSettings("[Ports]\nCOM3=" + folder_.file("tty3") + "\nCOM200=" + folder_.file("tty200") +
                   "\nCOM4=" + folder_.file("gone") + "\nLPT2=" + folder_.file("gone") +
                   "\nUSB=" + folder_.file("usb/lp1") + "\n[Printer Address]\nIP=10.1.2.3\n");

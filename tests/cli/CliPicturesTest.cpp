@@ -12,7 +12,7 @@ class CliPictures : public CliTest {
   protected:
     std::string Picture(const std::string &name, const DecodedPicture &picture,
                         const char *format = "BMP") {
-        const std::string path = folder_.file(name);
+        std::string path = folder_.file(name);
         EXPECT_TRUE(WritePictureFile(path, picture, format)) << path;
         return path;
     }

@@ -34,6 +34,7 @@ pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::st
     std::vector<std::string> argv = arguments;
     argv.insert(argv.begin(), KORVEX_CLI_EXE);
     std::vector<char *> argp;
+    argp.reserve(argv.size() + 1);
     for (std::string &argument : argv) {
         argp.push_back(argument.data());
     }

@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+// Texts in failure messages; found by argument lookup only beside QString, in the global
+// namespace.
 inline void PrintTo(const QString &text, std::ostream *os) {
     *os << text.toStdString();
 }
+
+namespace {
 
 class CDropEditTest : public ::testing::Test {
   protected:
@@ -24,7 +27,7 @@ class CDropEditTest : public ::testing::Test {
         box_.SetCrLfText(QStringLiteral("before"));
     }
     std::string Write(const std::string &name, const std::string &bytes) {
-        const std::string path = folder_.file(name);
+        std::string path = folder_.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

@@ -76,13 +76,14 @@ inline std::string BmpFile(const BmpFields &bmp) {
 // y from the top sets index 0 (the first palette colour).
 template <typename Dark>
 std::string OneBitRows(uint32_t width, uint32_t height, Dark dark) {
-    const size_t stride = (width + 31) / 32 * 4;
+    const size_t stride = (size_t{width} + 31) / 32 * 4;
     std::string rows(stride * height, '\0');
     for (uint32_t row = 0; row < height; ++row) {
         const uint32_t y = height - 1 - row;
         for (uint32_t x = 0; x < width; ++x) {
             if (!dark(x, y)) {
-                rows[row * stride + x / 8] |= char(0x80 >> (x % 8));
+                char &byte = rows[row * stride + x / 8];
+                byte = static_cast<char>(byte | (0x80 >> (x % 8)));
             }
         }
     }

@@ -14,7 +14,7 @@ namespace {
 class PictureLoading : public PictureWindowTest {
   protected:
     std::string SaveImage(const std::string &name, const QImage &image, const char *format) {
-        const std::string path = folder_.file(name);
+        std::string path = folder_.file(name);
         EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
         return path;
     }

@@ -82,7 +82,7 @@ class PictureWindowTest : public ::testing::Test, protected WindowTestHelpers {
     // A picture file of our own, with the same pixels as the DecodedPicture given.
     std::string WritePicture(const std::string &name, const DecodedPicture &picture,
                              const char *format = "BMP") {
-        const std::string path = folder_.file(name);
+        std::string path = folder_.file(name);
         EXPECT_TRUE(WritePictureFile(path, picture, format)) << path;
         return path;
     }

@@ -41,6 +41,7 @@ std::vector<std::string> AllBlocks() {
 bool SendFromThreads() {
     std::atomic<bool> allSent{true};
     std::vector<std::thread> senders;
+    senders.reserve(kSenders);
     for (int s = 0; s < kSenders; ++s) {
         senders.emplace_back([s, &allSent] {
             for (int n = 0; n < kBlocksEach; ++n) {

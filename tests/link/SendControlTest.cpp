@@ -47,7 +47,7 @@ class StalledSerialTest : public ::testing::Test {
 
     FreshLink link_;
     PtySerialPort port_{u"COM3"};
-    const std::string block_ = std::string(64 * 1024, 's');
+    const std::string block_ = std::string(size_t{64} * 1024, 's');
     std::thread sender_;
     std::atomic<bool> result_{false};
     std::atomic<bool> done_{false};

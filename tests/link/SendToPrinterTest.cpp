@@ -200,7 +200,7 @@ TEST_P(SendToPrinterTest, BlockFormSendsTheWholeBlockAndAnEmptyOneAsNothing) {
 // link is closed, nothing is counted, and the control stays cancelled.
 TEST_P(SendToPrinterTest, CancelStopsTheBlockAtAPieceAndClosesTheLink) {
     auto printer = endpoint("127.115.3.1");
-    const std::string block(256 * 1024, 'x');
+    const std::string block(size_t{256} * 1024, 'x');
     SendControl control;
     std::vector<SendProgress> reports;
     control.onProgress = [&](const SendProgress &progress) {
@@ -232,7 +232,7 @@ TEST_P(SendToPrinterTest, CancelStopsTheBlockAtAPieceAndClosesTheLink) {
 // the bytes handed over after every piece, up to the whole block.
 TEST_P(SendToPrinterTest, ProgressGoesFromNothingToTheWholeBlock) {
     auto printer = endpoint("127.115.3.2");
-    const std::string block(100 * 1000, 'p');
+    const std::string block(size_t{100} * 1000, 'p');
     SendControl control;
     std::vector<SendProgress> reports;
     control.onProgress = [&](const SendProgress &progress) { reports.push_back(progress); };

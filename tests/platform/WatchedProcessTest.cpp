@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // Reads until the program's output ends; false when 20 s went by first.
 bool ReadToEnd(WatchedProcess &process, std::string &text,
-               std::function<bool(const std::string &)> until = {}) {
+               const std::function<bool(const std::string &)> &until = {}) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         bool ended = false;
@@ -32,7 +32,7 @@ bool ReadToEnd(WatchedProcess &process, std::string &text,
 }
 
 std::string Script(const TempFolder &folder, const std::string &body) {
-    const std::string path = folder.file("stand-in.sh");
+    std::string path = folder.file("stand-in.sh");
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     chmod(path.c_str(), 0700);
     return path;

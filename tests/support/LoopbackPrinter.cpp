@@ -193,7 +193,7 @@ bool LoopbackPrinter::waitForEnded(size_t index, std::chrono::milliseconds limit
 }
 
 void LoopbackPrinter::run() {
-    std::vector<char> buffer(256 * 1024);
+    std::vector<char> buffer(size_t{256} * 1024);
     for (;;) {
         std::vector<pollfd> watched{{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
         std::vector<size_t> owners;

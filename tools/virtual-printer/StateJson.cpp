@@ -134,8 +134,8 @@ std::string StateToJson(const PrinterState &s) {
                 logos += ',';
             }
             JsonObject l(logos);
-            l.Int("widthDots", s.nvLogos[i].widthBytes * 8);
-            l.Int("heightDots", s.nvLogos[i].heightBands * 8);
+            l.Int("widthDots", static_cast<long long>(s.nvLogos[i].widthBytes) * 8);
+            l.Int("heightDots", static_cast<long long>(s.nvLogos[i].heightBands) * 8);
         }
         logos += ']';
         std::string &graphics = o.Key("nvGraphics");

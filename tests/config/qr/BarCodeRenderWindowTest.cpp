@@ -81,7 +81,7 @@ class BarCodeRenderTest : public ::testing::Test {
         QImage framed(receipt.width() + 80, receipt.height() + 80, QImage::Format_RGB32);
         framed.fill(Qt::white);
         QPainter(&framed).drawImage(40, 40, receipt);
-        const std::string path = folder_.file("framed.png");
+        std::string path = folder_.file("framed.png");
         framed.save(QString::fromStdString(path));
         return path;
     }

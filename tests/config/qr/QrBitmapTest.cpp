@@ -25,7 +25,7 @@ TEST(QrBitmapFile, OneModuleAtScaleOne) {
     const std::vector<uint8_t> white = {0xFF, 0x80, 0x00, 0x00};
     const std::vector<uint8_t> middle = {0xF7, 0x80, 0x00, 0x00};
     for (size_t row = 0; row < 9; ++row) {
-        const std::vector<uint8_t> line(file.begin() + 62 + row * 4, file.begin() + 66 + row * 4);
+        const std::vector<uint8_t> line(file.data() + 62 + row * 4, file.data() + 66 + row * 4);
         EXPECT_EQ(line, row == 4 ? middle : white) << "row " << row;
     }
 }
@@ -41,8 +41,8 @@ TEST(QrBitmapFile, TopRowIsStoredLastAndScaled) {
     const std::vector<uint8_t> white = {0xFF, 0xFF, 0xF0, 0x00};
     for (size_t stored = 0; stored < 20; ++stored) {
         const size_t top = 19 - stored;
-        const std::vector<uint8_t> line(file.begin() + 62 + stored * stride,
-                                        file.begin() + 62 + (stored + 1) * stride);
+        const std::vector<uint8_t> line(file.data() + 62 + stored * stride,
+                                        file.data() + 62 + (stored + 1) * stride);
         EXPECT_EQ(line, (top == 8 || top == 9) ? dark : white) << "row from top " << top;
     }
 }

@@ -41,7 +41,7 @@ inline QrMatrix ReadMonochromeBmp(const std::string &path) {
     if (file.size() < offset + stride * side) {
         return {};
     }
-    QrMatrix pixels{static_cast<int>(side), std::vector<bool>(side * side)};
+    QrMatrix pixels{static_cast<int>(side), std::vector<bool>(size_t{side} * side)};
     for (uint32_t top = 0; top < side; ++top) {
         const size_t row = offset + static_cast<size_t>(side - 1 - top) * stride;
         for (uint32_t x = 0; x < side; ++x) {

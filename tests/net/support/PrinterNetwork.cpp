@@ -25,6 +25,7 @@ namespace {
 // the calling thread's network namespace. Its exit status, or -1.
 int Run(const std::vector<std::string> &argv) {
     std::vector<char *> arguments;
+    arguments.reserve(argv.size() + 1);
     for (const std::string &argument : argv) {
         arguments.push_back(const_cast<char *>(argument.c_str()));
     }

@@ -614,7 +614,7 @@ std::vector<BlockCase> Cases() {
         // stays.
         {"DownloadedImageTooLarge",
          Concat({Hex("1D 2A 01 01"), Repeat(0xFF, 8)}),
-         Concat({Hex("1D 2A 40 19"), Repeat(0x00, 64 * 25 * 8), Hex("41 1D 2A 00 05")}),
+         Concat({Hex("1D 2A 40 19"), Repeat(0x00, size_t{64} * 25 * 8), Hex("41 1D 2A 00 05")}),
          {"GS * 64 25: size out of range, not stored", "text \"A\"",
           "GS * 0 5: size out of range, not stored"},
          [](const PrinterState &s) {

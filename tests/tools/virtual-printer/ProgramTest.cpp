@@ -47,6 +47,7 @@ class Program {
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         args.insert(args.begin(), KORVEX_VPRINTER_EXE);
         std::vector<char *> argv;
+        argv.reserve(args.size() + 1);
         for (std::string &arg : args) {
             argv.push_back(arg.data());
         }

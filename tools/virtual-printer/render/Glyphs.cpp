@@ -60,7 +60,7 @@ QString LoadFamily(const std::vector<std::string> &files,
             continue;
         }
         ids.push_back(id);
-        const QString family = pick(QFontDatabase::applicationFontFamilies(id));
+        QString family = pick(QFontDatabase::applicationFontFamilies(id));
         QFont font(family);
         if (family.isEmpty() || QFontInfo(font).family() != family || !IsMonospaced(font)) {
             tried += " (no monospaced face)";

@@ -15,17 +15,17 @@ using vprinter::Dots;
 struct Grid {
     int width;
     int height;
-    std::vector<bool> dark = std::vector<bool>(static_cast<size_t>(width * height), false);
+    std::vector<bool> dark = std::vector<bool>(static_cast<size_t>(width) * height, false);
 
     void Set(int x, int y) {
         if (x >= 0 && y >= 0 && x < width && y < height) {
-            dark[static_cast<size_t>(y * width + x)] = true;
+            dark[static_cast<size_t>(y) * width + x] = true;
         }
     }
     void Draw(const Grid &source, int x, int y, int scaleX, int scaleY) {
         for (int sy = 0; sy < source.height; ++sy) {
             for (int sx = 0; sx < source.width; ++sx) {
-                if (!source.dark[static_cast<size_t>(sy * source.width + sx)]) {
+                if (!source.dark[static_cast<size_t>(sy) * source.width + sx]) {
                     continue;
                 }
                 for (int dy = 0; dy < scaleY; ++dy) {
@@ -53,7 +53,7 @@ std::string Picture(const Grid &grid) {
     std::string out;
     for (int y = 0; y < grid.height; ++y) {
         for (int x = 0; x < grid.width; ++x) {
-            out += grid.dark[static_cast<size_t>(y * grid.width + x)] ? '#' : '.';
+            out += grid.dark[static_cast<size_t>(y) * grid.width + x] ? '#' : '.';
         }
         out += '\n';
     }

@@ -25,11 +25,11 @@ struct TestPicture {
     }
     Bytes RowRaster() const {
         const int bytesPerRow = (width + 7) / 8;
-        Bytes out(static_cast<size_t>(bytesPerRow * height), 0);
+        Bytes out(static_cast<size_t>(bytesPerRow) * height, 0);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 if (Dark(x, y)) {
-                    out[static_cast<size_t>(y * bytesPerRow + x / 8)] |=
+                    out[static_cast<size_t>(y) * bytesPerRow + x / 8] |=
                         static_cast<uint8_t>(0x80 >> (x % 8));
                 }
             }
@@ -39,11 +39,11 @@ struct TestPicture {
     Bytes ColumnBands() const {
         const int columns = (width + 7) / 8 * 8;
         const int bands = (height + 7) / 8;
-        Bytes out(static_cast<size_t>(columns * bands), 0);
+        Bytes out(static_cast<size_t>(columns) * bands, 0);
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 if (Dark(x, y)) {
-                    out[static_cast<size_t>(x * bands + y / 8)] |=
+                    out[static_cast<size_t>(x) * bands + y / 8] |=
                         static_cast<uint8_t>(0x80 >> (y % 8));
                 }
             }

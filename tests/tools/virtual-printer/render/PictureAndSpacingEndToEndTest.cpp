@@ -35,7 +35,7 @@ struct SourcePicture {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 if (Dark(x, y)) {
-                    out[static_cast<size_t>(y * bytesPerRow + x / 8)] |=
+                    out[static_cast<size_t>(y) * bytesPerRow + x / 8] |=
                         static_cast<uint8_t>(0x80 >> (x % 8));
                 }
             }
@@ -170,7 +170,7 @@ class BandGapTest : public PaperPrintTest, public ::testing::WithParamInterface<
 
 TEST_P(BandGapTest, SecondBandFollowsByTheLineSpacing) {
     const BandGapCase &c = GetParam();
-    const Bytes solidBand = Join({{0x1B, 0x2A, 33, 64, 0}, Bytes(64 * 3, 0xFF), c.lineEnd});
+    const Bytes solidBand = Join({{0x1B, 0x2A, 33, 64, 0}, Bytes(size_t{64} * 3, 0xFF), c.lineEnd});
     Print({c.spacing, solidBand, solidBand, {0x1D, 0x56, 0x00}});
     ExpectPage(Picture(1), 2 * c.feed, [&](int x, int y) {
         return x < 64 && (y < 24 || (y >= c.feed && y < c.feed + 24));
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaperPrintTest, BitImageSharesTheLineWithText) {
     // "AB", a solid band 24 dots wide, "C": one line, the band after the two letters.
-    Print({Join({Of("AB"), {0x1B, 0x2A, 33, 24, 0}, Bytes(24 * 3, 0xFF), Of("C\n")})});
+    Print({Join({Of("AB"), {0x1B, 0x2A, 33, 24, 0}, Bytes(size_t{24} * 3, 0xFF), Of("C\n")})});
     EXPECT_EQ(Transcript(1), "ABC\n");
     const QImage page = Picture(1);
     ASSERT_EQ(page.height(), vprinter::kLineSpacingDots);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PaperTest, RasterWiderThanThePaperIsCutAtItsEdge) {
     renderer = MakeRenderer(384);
     // 400 dots, every dot black.
-    const std::vector<uint8_t> rows(50 * 2, 0xFF);
+    const std::vector<uint8_t> rows(size_t{50} * 2, 0xFF);
     renderer->PrintRaster(400, 2, rows, 1, 1, vprinter::Align::Center);
     renderer->Cut();
     const QImage picture = Picture(1);

@@ -44,15 +44,15 @@ struct Sample {
 // strike of emphasis and enlarged characters, a long line wraps, a tab crosses stops.
 std::vector<Sample> TextBlocks() {
     std::string sizes = "\x1b@";
-    for (const char size : {0x00, 0x10, 0x01, 0x11, 0x22, 0x33, 0x12, 0x21, 0x47, 0x74, 0x77}) {
+    for (const int size : {0x00, 0x10, 0x01, 0x11, 0x22, 0x33, 0x12, 0x21, 0x47, 0x74, 0x77}) {
         sizes += "\x1d!";
-        sizes += size;
+        sizes += static_cast<char>(size);
         sizes += "Ab\x82\xa0\x87\n";
     }
     std::string codePages = "\x1b@";
-    for (const char table : {0, 2, 3, 16, 19}) {
+    for (const int table : {0, 2, 3, 16, 19}) {
         codePages += "\x1bt";
-        codePages += table;
+        codePages += static_cast<char>(table);
         for (int c = 0x80; c <= 0xFF; ++c) {
             codePages += static_cast<char>(c);
         }
