@@ -27,7 +27,7 @@ runs=${KORVEX_COMPARE_RUNS:-5}
 bin=$build/bin
 convert=/usr/bin/convert-im6.q16  # Debian's ImageMagick, whatever else is on the PATH
 for tool in "$bin/bench_send_file" "$bin/bench_picture_block" "$bin/bench_first_paint" \
-  "$bin/bench_imaging" "$bin/korvex-virtual-printer"; do
+  "$bin/bench_imaging" "$bin/bench_status_latency" "$bin/korvex-virtual-printer"; do
   if [[ ! -x $tool ]]; then
     echo "compare: $tool is missing; build $build first (see the head of this script)" >&2
     exit 2
@@ -179,6 +179,20 @@ for case in "norender 64" "render 8"; do
   awk -v k="$kind" -v m="$mib" -v b="$best" -v d="$median" \
     'BEGIN {printf "  virtual printer %-8s: %.1f MB/s best, %.1f MB/s median\n", k, m * 1048576 / b / 1000, m * 1048576 / d / 1000}'
 done
+
+# ---- Status answers while 50 connections stream the receipts to the printer, which
+# draws them: one status request after another for 10 s, each timed to its whole answer.
+head -c $((64 << 10)) "$work/stream.bin" >"$work/stream64k.bin"
+rm -rf "$work/status-out"
+coproc status_printer { exec "$bin/korvex-virtual-printer" --bind 127.119.0.4 --print-port 9100 \
+  --status-port 4000 --discovery-port off --idle-ms 50 --out "$work/status-out" 2>&1 </dev/null; }
+status_pid=$status_printer_PID
+while read -r line <&"${status_printer[0]}"; do [[ $line == *ready* ]] && break; done
+read -r answers median p99 slowest < <("$bin/bench_status_latency" 127.119.0.4 9100 4000 \
+  "$work/stream64k.bin" 50 10)
+kill -TERM "$status_pid"
+wait "$status_pid" || true
+echo "  status answers while 50 clients stream receipts: $answers in 10 s; median $median ms, p99 $p99 ms, slowest $slowest ms"
 
 # ---- Start-up: the main window's first paint against an empty Qt dialog of its size.
 : >"$work/start.ours"
