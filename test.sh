@@ -3,6 +3,9 @@
 # Debian package.
 #   build/asan      whole program, AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan      Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
+#   build/tsan-windows  the window tests of the long steps (the automatic sender, a long
+#                   step's worker and the link together), ThreadSanitizer with Qt as Debian
+#                   ships it, suppressing only Qt's own internals
 #   build/fuzz      Qt-free core with clang, optimised, libFuzzer targets replayed over their corpora
 #   build/memcheck  the picture windows' tests under valgrind, without sanitizers
 #   build/package   release build of the package, installed into a scratch root and run
@@ -32,6 +35,19 @@ configure_and_test() {
 
 configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
+# The window layer under ThreadSanitizer, where Qt allows: Qt is not instrumented, so only
+# the tests of the threads the windows start run here, each case in a process of its own.
+tsan_window_tests=(app_MainConcurrentSendWindowTest app_MainLongStepWindowTest)
+cmake -S . -B build/tsan-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=thread \
+  -DKORVEX_BENCHMARKS=OFF
+cmake --build build/tsan-windows -j "$jobs" --target "${tsan_window_tests[@]}"
+for test in "${tsan_window_tests[@]}"; do
+  for case in $(build/tsan-windows/tests/bin/"$test" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}'); do
+    TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$PWD/tests/tsan/qt-internals.supp" \
+      build/tsan-windows/tests/bin/"$test" --gtest_filter="$case" \
+      || { echo "test.sh: $test $case failed under ThreadSanitizer" >&2; exit 1; }
+  done
+done
 CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_SANITIZE="address;undefined" \
   -DKORVEX_CORE_ONLY=ON -DKORVEX_FUZZ=ON -DKORVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Wno-unused-command-line-argument
 # AddressSanitizer cannot see a decision taken on memory nobody wrote; valgrind's memcheck

@@ -8,16 +8,17 @@
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "controls/MainStatusLine.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
+#include "controls/WindowThreadQueue.h"
 #include "link/Link.h"
 #include "link/ProgramState.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
 #include "platform/Clock.h"
-#include "platform/UsbPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTabBar>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <map>
@@ -41,7 +41,7 @@
 namespace {
 constexpr int kClosePortsDelayMs = 5000;
 constexpr int kClockPeriodMs = 1000;
-constexpr unsigned long kClosingWaitMs = 1200;
+constexpr int kClosingWaitMs = 1200;
 // Field 1012's value when the window opens: 192.168.1.100.
 constexpr uint32_t kInitialNewIp = 0xC0A80164;
 
@@ -82,29 +82,15 @@ CKORVEXDlg::CKORVEXDlg(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf16(kWindowCaption));
     state_.panelIps[2] = kInitialNewIp;
     state_.clockText = QString::fromUtf16(kClockLayoutText);
+    autoSendReports_ = new WindowThreadQueue(this);
     autoSender_ = std::make_unique<AutoSender>(
         [](const uint8_t *bytes, int32_t length) { return SendToPrinter(bytes, length); },
-        [this](const std::u16string &text) {
-            QMetaObject::invokeMethod(
-                this, [this, shown = QString::fromStdU16String(text)] { ShowStatus(shown); },
-                Qt::QueuedConnection);
+        [this, post = autoSendReports_->poster()](const std::u16string &text) {
+            post([this, text] { ShowStatus(QString::fromStdU16String(text)); });
         });
     closeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&closeTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnCloseTimer);
     connect(&clockTimer_, &QTimer::timeout, this, &CKORVEXDlg::OnClockTimer);
-
-    // A send from the window's own thread shows the wait cursor for its duration; the
-    // auto-send worker's sends leave the cursor alone.
-    SetWaitCursorHook({[] {
-                           if (QThread::currentThread() == QApplication::instance()->thread()) {
-                               QApplication::setOverrideCursor(Qt::WaitCursor);
-                           }
-                       },
-                       [] {
-                           if (QThread::currentThread() == QApplication::instance()->thread()) {
-                               QApplication::restoreOverrideCursor();
-                           }
-                       }});
 
     BuildControls();
     BuildFullView();
@@ -119,7 +105,6 @@ CKORVEXDlg::~CKORVEXDlg() {
     EndPanelStep();
     RegisterMainStatusLine(nullptr);
     autoSender_.reset();
-    SetWaitCursorHook({});
     delete usbNotifier_;
     if (shownMenu_ != nullptr) {
         layout_->setMenuBar(nullptr);
@@ -129,10 +114,7 @@ CKORVEXDlg::~CKORVEXDlg() {
 
 void CKORVEXDlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().totalSent = 0;
-    }
+    ChangeLinkSettings([](LinkState &link) { link.totalSent = 0; });
     flowList_->setCurrentIndex(2);
     OnFlowChanged();
     serialList_->refresh();
@@ -144,27 +126,20 @@ void CKORVEXDlg::OnInitDialog() {
     state_.lptName = QString::fromStdU16String(settings.lptName);
     state_.portChoice = settings.portSelect;
     state_.modelChoice = settings.printerSelect;
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().baudRate = settings.baudRate;
-    }
+    ChangeLinkSettings([&](LinkState &link) { link.baudRate = settings.baudRate; });
     WriteControls();
 
     ReadControls();
     ModelIndex = state_.modelChoice;
-    uint32_t baudRate = 0;
-    {
-        std::lock_guard lock(LinkMutex());
-        LinkState &link = Link();
+    ChangeLinkSettings([this](LinkState &link) {
         link.portKind = static_cast<PortKind>(state_.portChoice);
         link.comName = state_.comName.toStdU16String();
         link.lptName = state_.lptName.toStdU16String();
         link.printerIp = state_.panelIps[1];
         link.monitorIp = state_.panelIps[1];
         link.panelPrinterIp = state_.panelIps[1];
-        baudRate = link.baudRate;
-    }
-    SelectByPrefix(speedList_, QString::number(baudRate));
+    });
+    SelectByPrefix(speedList_, QString::number(LinkSettings().baudRate));
     ApplyPortEnables();
 
     ReadControls();
@@ -172,12 +147,7 @@ void CKORVEXDlg::OnInitDialog() {
     WriteControls();
 
     StartUsbWatcher();
-    {
-        std::lock_guard lock(LinkMutex());
-        if (Link().usbHandle == kInvalidHandle) {
-            Link().usbHandle = OpenUsbPrinter();
-        }
-    }
+    RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
 
     SetStatusText(kStartStatus);
     state_.content = QString::fromUtf16(kStartContent);
@@ -215,10 +185,7 @@ void CKORVEXDlg::ReadControls() {
             state_.panelIps[field] = ipFields_[field]->address();
         }
     }
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = state_.panelIps[1];
-    }
+    ChangeLinkSettings([this](LinkState &link) { link.panelPrinterIp = state_.panelIps[1]; });
     bool number = false;
     const int repeat = repeatEdit_->text().toInt(&number);
     if (number) {
@@ -322,10 +289,13 @@ void CKORVEXDlg::done(int result) {
 }
 
 void CKORVEXDlg::RunClosingSequence() {
-    // The worker must not outlive the window it reports to.
+    // The workers must not outlive the window they report to; a send of the automatic
+    // sender and a step of the network panel may still take a while.
     autoSender_->SetRunning(false);
-    autoSender_->WaitForWorker();
-    EndPanelStep();
+    RunLongStep(this, [this](LongStep &) {
+        autoSender_->WaitForWorker();
+        EndPanelStep();
+    });
     delete panelEvents_;
     panelEvents_ = nullptr;
     SetPanelBusy(false);
@@ -340,18 +310,13 @@ void CKORVEXDlg::RunClosingSequence() {
     }
     // The monitor socket belongs to the network monitor's worker, which the steps above
     // have ended.
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().monitorSocket);
-    }
+    CloseMonitorSocket();
 
     ReadControls();
     MainSettings settings;
-    {
-        std::lock_guard lock(LinkMutex());
-        settings.printerIp = Link().printerIp;
-        settings.baudRate = Link().baudRate;
-    }
+    const LinkState link = LinkSettings();
+    settings.printerIp = link.printerIp;
+    settings.baudRate = link.baudRate;
     settings.comName = state_.comName.toStdU16String();
     settings.lptName = state_.lptName.toStdU16String();
     settings.portSelect = state_.portChoice;
@@ -362,7 +327,7 @@ void CKORVEXDlg::RunClosingSequence() {
                                                        u"The settings could not be saved to ")) +
                                    QString::fromStdString(SettingsPath()));
     }
-    QThread::msleep(kClosingWaitMs);
+    RunLongStep(this, [](LongStep &step) { step.Pause(kClosingWaitMs); });
 }
 
 void CKORVEXDlg::ConnectOpeners() {

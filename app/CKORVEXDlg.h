@@ -31,7 +31,8 @@ class QTabBar;
 class QVBoxLayout;
 class SerialPortList;
 class UpDownControl;
-class UsbPrinterWatcher;
+class UsbPrinterNotices;
+class WindowThreadQueue;
 
 // The main window (dialog 102): port and model, the content box and its send panel, the
 // quick tests, the language switch, and the openers of the other windows.
@@ -209,10 +210,12 @@ class CKORVEXDlg : public QDialog {
 
     QTimer closeTimer_;  // timer 1
     QTimer clockTimer_;  // timer 2
-    std::unique_ptr<UsbPrinterWatcher> usbWatcher_;
+    std::unique_ptr<UsbPrinterNotices> usbWatcher_;
     QPointer<QSocketNotifier> usbNotifier_;
     bool cutFlag_ = false;
     std::unique_ptr<AutoSender> autoSender_;
+    // The automatic sender's reports reach the window thread through this queue.
+    WindowThreadQueue *autoSendReports_ = nullptr;
 
     std::thread panelWorker_;
     // The worker's reports are delivered through this object; deleting it drops those

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 // The filters "Text Files(*.txt)" and "All Files(*.*)", their patterns in the brackets.
@@ -25,11 +24,8 @@ constexpr char16_t kCannotOpenZh[] = u"无法打开文件: ";
 constexpr char16_t kCannotOpenEn[] = u"The file could not be opened: ";
 constexpr char16_t kCannotWriteZh[] = u"无法写入文件: ";
 constexpr char16_t kCannotWriteEn[] = u"The file could not be written: ";
-
-// The save dialog's default extension: added when the name chosen has none.
-QString WithDefaultExtension(const QString &path) {
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".txt") : path;
-}
+// The save dialogs' default extension, added to a name chosen without one.
+const QString kDefaultExtension = QStringLiteral("txt");
 }  // namespace
 
 void CKORVEXDlg::OnNew() {
@@ -84,19 +80,19 @@ void CKORVEXDlg::OnSave() {
         WriteDocument(documentPath_);
         return;
     }
-    const QString chosen =
-        FileDialog::getSaveFileName(this, QString::fromUtf16(kSaveTitle), QString(), kTextFilter);
+    const QString chosen = FileDialog::getSaveFileName(this, QString::fromUtf16(kSaveTitle),
+                                                       QString(), kTextFilter, kDefaultExtension);
     if (!chosen.isEmpty()) {
-        WriteDocument(WithDefaultExtension(chosen));
+        WriteDocument(chosen);
     }
 }
 
 void CKORVEXDlg::OnSaveAs() {
     ReadControls();
-    const QString chosen =
-        FileDialog::getSaveFileName(this, QString::fromUtf16(kSaveAsTitle), QString(), kTextFilter);
+    const QString chosen = FileDialog::getSaveFileName(this, QString::fromUtf16(kSaveAsTitle),
+                                                       QString(), kTextFilter, kDefaultExtension);
     if (!chosen.isEmpty()) {
-        WriteDocument(WithDefaultExtension(chosen));
+        WriteDocument(chosen);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +21,9 @@ struct Item {
 struct Popup {
     const char16_t *chinese;
     const char16_t *english;
+    // Alt and this key open the popup: underlined in a title that holds the letter, a
+    // shortcut of the menu bar in one that does not (the Chinese titles).
+    char16_t mnemonic;
     std::initializer_list<Item> items;
 };
 
@@ -27,6 +31,7 @@ struct Popup {
 const Popup kPopups[] = {
     {u"文件",
      u"File",
+     u'F',
      {{32794, u"新建(&N)\tCtrl+N", u"&New\tCtrl+N", "Ctrl+N"},
       {32801, u"打开(&O)...\tCtrl+O", u"&Open...\tCtrl+O", "Ctrl+O"},
       {32795, u"保存(&S)\tCtrl+S", u"&Save\tCtrl+S", "Ctrl+S"},
@@ -39,28 +44,50 @@ const Popup kPopups[] = {
       {32799, u"退出(&X)", u"E&xit", nullptr}}},
     {u"高级设置",
      u"Advanced",
+     u'A',
      {{32841, u"黑标设置", u"BlackMark", nullptr},
       {32844, u"网络设置", u"Network Settings", nullptr},
       {32845, u"WIFI设置", u"Wi-Fi Settings", nullptr},
       {32835, u"端口设置", u"Com Settings", nullptr}}},
-    {u"Logo", u"Logo", {{32800, u"Logo下载\tCtrl+L", u"Logo Down\tCtrl+L", "Ctrl+L"}}},
+    {u"Logo", u"Logo", u'L', {{32800, u"Logo下载\tCtrl+L", u"Logo Down\tCtrl+L", "Ctrl+L"}}},
     {u"Language",
      u"语言",
+     u'G',
      {{32839, u"English", u"English", nullptr},
       {32840, u"中文", u"中文", nullptr},
       {0, nullptr, nullptr, nullptr},
       {kFullViewCommand, kFullViewChinese, kFullViewEnglish, nullptr}}},
     {u"帮助",
      u"Help",
+     u'H',
      {{32785, u"帮助主题", u"Help Topics", nullptr},
       {32838, u"关于(&A)...", u"&About...", nullptr}}},
 };
+
+// The title with its mnemonic marked before the first occurrence of the letter; without it
+// when the title has no such letter.
+QString WithMnemonic(const QString &title, char16_t letter, bool &marked) {
+    const qsizetype at = title.indexOf(QChar(letter), 0, Qt::CaseInsensitive);
+    marked = at >= 0;
+    if (!marked) {
+        return title;
+    }
+    return title.left(at) + QLatin1Char('&') + title.mid(at);
+}
 }  // namespace
 
 QMenuBar *CKORVEXDlg::BuildMenuBar(bool chinese) {
     auto *bar = new QMenuBar;
     for (const Popup &popup : kPopups) {
-        QMenu *menu = bar->addMenu(QString::fromUtf16(chinese ? popup.chinese : popup.english));
+        bool marked = false;
+        const QString title = WithMnemonic(
+            QString::fromUtf16(chinese ? popup.chinese : popup.english), popup.mnemonic, marked);
+        QMenu *menu = bar->addMenu(title);
+        if (!marked) {
+            auto *open = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(popup.mnemonic)), bar);
+            connect(open, &QShortcut::activated, bar,
+                    [bar, menu] { bar->setActiveAction(menu->menuAction()); });
+        }
         for (const Item &item : popup.items) {
             if (item.command == 0) {
                 menu->addSeparator();

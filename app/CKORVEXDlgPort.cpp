@@ -5,14 +5,12 @@
 
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/OpeningFailure.h"
 #include "link/ProgramState.h"
 #include "link/StatusText.h"
-#include "platform/DeviceFiles.h"
-#include "platform/SerialDevice.h"
-#include "platform/UsbPrinters.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -21,19 +19,17 @@
 
 void CKORVEXDlg::OnPortRadio(int kind) {
     ReadControls();
-    {
-        std::lock_guard lock(LinkMutex());
+    // The kind changes before the links close, so that a send of the automatic sender
+    // running meanwhile cannot open the old kind again after the close.
+    ChangeLinkSettings([this, kind](LinkState &link) {
         if (kind == static_cast<int>(PortKind::LPT)) {
-            Link().lptName = state_.lptName.toStdU16String();
+            link.lptName = state_.lptName.toStdU16String();
         } else if (kind == static_cast<int>(PortKind::COM)) {
-            Link().comName = state_.comName.toStdU16String();
+            link.comName = state_.comName.toStdU16String();
         }
-    }
+        link.portKind = static_cast<PortKind>(state_.portChoice);
+    });
     CloseAllPorts();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = static_cast<PortKind>(state_.portChoice);
-    }
     ShowStatus(QString::fromUtf16(kPortPrefixes[kind]));
     ApplyPortEnables();
 }
@@ -46,11 +42,8 @@ void CKORVEXDlg::OnModelRadio(int choice) {
 void CKORVEXDlg::OnSerialPortChanged() {
     ReadControls();
     const QString name = serialList_->currentName();
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseSerialDevice(Link().serialHandle);
-        Link().comName = name.toStdU16String();
-    }
+    ChangeLinkSettings([&name](LinkState &link) { link.comName = name.toStdU16String(); });
+    ClosePort(PortKind::COM);
     state_.comName = name;
     SetStatusText(kSerialPortPicked + name.toStdU16String());
     ShowStatusText();
@@ -61,51 +54,35 @@ void CKORVEXDlg::OnParallelPortChanged() {
     const QString name = parallelList_->currentText();
     const std::u16string lpt = name.toStdU16String();
     bool opened = false;
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseDevice(Link().parallelHandle);
-        Link().lptName = lpt;
-        Link().parallelHandle = OpenParallelPort(lpt);
-        opened = Link().parallelHandle != kInvalidHandle;
-    }
+    std::u16string cause;
+    RunLongStep(this, [&](LongStep &) {
+        opened = ChooseParallelPort(lpt);
+        cause = LastOpeningFailureText();
+    });
     state_.lptName = name;
     if (opened) {
         SetStatusText(QString::fromUtf16(Pick(kParallelOpenedZh, kParallelOpenedEn))
                           .arg(name)
                           .toStdU16String());
     } else {
-        SetStatusText(lpt + Pick(kParallelInvalidZh, kParallelInvalidEn) +
-                      LastOpeningFailureText());
+        SetStatusText(lpt + Pick(kParallelInvalidZh, kParallelInvalidEn) + cause);
     }
     ShowStatusText();
 }
 
 void CKORVEXDlg::OnSpeedChanged() {
     const uint32_t rate = BaudRateForPosition(speedList_->currentIndex());
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().baudRate = rate;
-        if (Link().serialHandle != kInvalidHandle) {
-            SetSerialSpeed(Link().serialHandle, rate);
-        }
-    }
+    ChangeBaudRate(rate);
     SetStatusText(QString::fromUtf16(kBaudRatePicked).arg(rate).toStdU16String());
     ShowStatusText();
 }
 
 void CKORVEXDlg::OnFlowChanged() {
-    std::lock_guard lock(LinkMutex());
-    if (Link().serialHandle != kInvalidHandle) {
-        ApplySerialFlowPosition(Link().serialHandle, flowList_->currentIndex());
-    }
+    ApplyFlowControl(flowList_->currentIndex());
 }
 
 void CKORVEXDlg::ApplyPortEnables() {
-    PortKind kind = PortKind::NET;
-    {
-        std::lock_guard lock(LinkMutex());
-        kind = Link().portKind;
-    }
+    const PortKind kind = LinkSettings().portKind;
     parallelList_->setEnabled(kind == PortKind::LPT);
     serialList_->setEnabled(kind == PortKind::COM);
     speedList_->setEnabled(kind == PortKind::COM);
@@ -127,40 +104,40 @@ void CKORVEXDlg::StartUsbWatcher() {
     connect(usbNotifier_, &QSocketNotifier::activated, this, &CKORVEXDlg::OnUsbNotice);
 }
 
+// A notice that comes while a handler's step runs is taken up when the step has ended,
+// as the handler would have finished first.
 void CKORVEXDlg::OnUsbNotice() {
     if (!usbWatcher_) {
         return;
     }
     for (const UsbPrinterChange change : usbWatcher_->readChanges()) {
-        if (change == UsbPrinterChange::Arrival) {
-            OnUsbArrival();
-        } else {
-            OnUsbRemoval();
-        }
+        AfterLongSteps([this, change] {
+            if (closed_) {
+                return;
+            }
+            if (change == UsbPrinterChange::Arrival) {
+                OnUsbArrival();
+            } else {
+                OnUsbRemoval();
+            }
+        });
     }
 }
 
 void CKORVEXDlg::OnUsbArrival() {
     bool opened = false;
     std::u16string cause;
-    {
-        // One USB handle at most: a printer already open is let go for the new opening.
-        std::lock_guard lock(LinkMutex());
-        CloseDevice(Link().usbHandle);
-        Link().usbHandle = OpenUsbPrinter();
-        opened = Link().usbHandle != kInvalidHandle;
+    RunLongStep(this, [&](LongStep &) {
+        opened = ReopenUsbPrinter();
         cause = LastOpeningFailureText();
-    }
+    });
     SetStatusText(opened ? Pick(kUsbArrivedZh, kUsbArrivedEn)
                          : Pick(kUsbArrivedFailedZh, kUsbArrivedFailedEn) + cause);
     ShowStatusText();
 }
 
 void CKORVEXDlg::OnUsbRemoval() {
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseDevice(Link().usbHandle);
-    }
+    ClosePort(PortKind::USB);
     SetStatusText(Pick(kUsbRemovedZh, kUsbRemovedEn));
     ShowStatusText();
 }

@@ -4,6 +4,7 @@
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
 #include "link/Link.h"
@@ -36,11 +37,10 @@ void CKORVEXDlg::OnPrint() {
     ReadControls();
     const bool flow = FlowFlagForPosition(flowList_->currentIndex());
     PortKind kind = PortKind::NET;
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().flowControl = flow;
-        kind = Link().portKind;
-    }
+    ChangeLinkSettings([&](LinkState &link) {
+        link.flowControl = flow;
+        kind = link.portKind;
+    });
     if (state_.content.isEmpty()) {
         ShowEmptyContentMessage();
         return;
@@ -55,17 +55,21 @@ void CKORVEXDlg::OnPrint() {
     if (kind == PortKind::LPT || kind == PortKind::COM) {
         closeTimer_.start(5000);
     }
-    int record = 0;
-    for (int repeat = 0; repeat < state_.repeatCount; ++repeat) {
-        if (state_.numbering) {
-            Send(RecordNumberBlock(++record));
+    const State state = state_;
+    RunLongStep(this, [this, &state, &block](LongStep &step) {
+        int record = 0;
+        for (int repeat = 0; repeat < state.repeatCount; ++repeat) {
+            if (state.numbering) {
+                Send(RecordNumberBlock(++record));
+            }
+            Send(block);
+            if (state.timeStamp) {
+                Send(TimeStampBlock(state.clockText.toStdU16String()));
+            }
+            step.OnWindowThread(
+                [this, text = StatusText()] { ShowStatus(QString::fromStdU16String(text)); });
         }
-        Send(block);
-        if (state_.timeStamp) {
-            Send(TimeStampBlock(state_.clockText.toStdU16String()));
-        }
-        ShowStatusText();
-    }
+    });
 }
 
 void CKORVEXDlg::OnHexSwitch() {
@@ -101,10 +105,7 @@ void CKORVEXDlg::OnRepeatStep(int delta) {
 void CKORVEXDlg::OnClear() {
     state_.content.clear();
     state_.tabs[state_.tab].content.clear();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().totalSent = 0;
-    }
+    ChangeLinkSettings([](LinkState &link) { link.totalSent = 0; });
     WriteControls();
 }
 
@@ -148,9 +149,7 @@ void CKORVEXDlg::OnAutoSendSwitch() {
             block.push_back(0x00);
         }
     }
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().flowControl = FlowFlagForPosition(flowList_->currentIndex());
-    }
+    const bool flow = FlowFlagForPosition(flowList_->currentIndex());
+    ChangeLinkSettings([flow](LinkState &link) { link.flowControl = flow; });
     autoSender_->Start(std::move(block), state_.autoPeriod);
 }

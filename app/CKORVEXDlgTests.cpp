@@ -4,6 +4,7 @@
 
 #include "app/core/MainCommands.h"
 #include "app/core/MainTexts.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -17,11 +18,12 @@ bool Send(const Block &block) {
 }  // namespace
 
 void CKORVEXDlg::OnCutterTest() {
-    Send(CutterTestBlock());
+    RunLongStep(this, [](LongStep &) { Send(CutterTestBlock()); });
 }
 
 void CKORVEXDlg::OnDrawerTest() {
-    const bool sent = Send(CashDrawerBlock());
+    bool sent = false;
+    RunLongStep(this, [&sent](LongStep &) { sent = Send(CashDrawerBlock()); });
     SetStatusText(sent ? Pick(kDrawerOpenedZh, kDrawerOpenedEn)
                        : Pick(kDrawerFailedZh, kDrawerFailedEn));
     ShowStatusText();
@@ -29,11 +31,12 @@ void CKORVEXDlg::OnDrawerTest() {
 
 void CKORVEXDlg::OnSelfTest() {
     ReadControls();
-    Send(SelfTestBlock());
+    RunLongStep(this, [](LongStep &) { Send(SelfTestBlock()); });
 }
 
-// The updater needs the port for itself. Whether it could be started is not reported:
-// on a machine without it the button simply does nothing.
+// The updater needs the port for itself (a send of the automatic sender still running lets
+// it go as soon as it ends). Whether it could be started is not reported: on a machine
+// without it the button simply does nothing.
 void CKORVEXDlg::OnFirmwareUpdate() {
     CloseAllPorts();
     LaunchDetached({UpdaterProgramPath(ExecutableFolder()), {kUpdaterLaunchToken}});
@@ -46,7 +49,7 @@ void CKORVEXDlg::OnSerialNumber() {
         MessageBox::show(this, QString::fromUtf16(kSerialNumberRefused));
         return;
     }
-    Send(SerialNumberBlock(serial));
+    RunLongStep(this, [&serial](LongStep &) { Send(SerialNumberBlock(serial)); });
     if (state_.serialPlusOne) {
         state_.serialNumber = QString::fromStdU16String(NextSerialNumber(serial));
     }

@@ -5,7 +5,7 @@
 #include "app/UpDownControl.h"
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
-#include "link/LinkState.h"
+#include "link/Link.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
 
@@ -40,8 +40,8 @@ void CKORVEXDlg::ConnectHandlers() {
         if (!ipFields_[1]->hasAcceptableInput()) {
             return;
         }
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = ipFields_[1]->address();
+        const uint32_t ip = ipFields_[1]->address();
+        ChangeLinkSettings([ip](LinkState &link) { link.panelPrinterIp = ip; });
     });
 
     onClick(1031, &CKORVEXDlg::OnPrint);

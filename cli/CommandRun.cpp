@@ -3,12 +3,12 @@
 #include "link/Link.h"
 #include "link/StatusText.h"
 
-bool CommandRun::Send(std::span<const uint8_t> bytes) {
+bool CommandRun::Send(std::span<const uint8_t> bytes, SendControl *control) {
     if (refusal_ || linkFailure_) {
         return false;
     }
     PrepareLink();
-    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+    if (!SendToPrinter(bytes.data(), static_cast<int32_t>(bytes.size()), control)) {
         linkFailure_ = StatusText();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/CommandBytes.h"
+#include "link/SendControl.h"
 
 // How a run of korvex-cli ends: every block went out (0), an input was refused before
 // anything was sent (1), or the link failed (2).
@@ -21,7 +22,8 @@ class CommandRun {
     // One block through SendToPrinter. After a failed send nothing more goes out: the
     // failure is what the run reports, and StatusText at that moment is kept.
     bool Send(const Block &block) { return Send(std::span<const uint8_t>(block)); }
-    bool Send(std::span<const uint8_t> bytes);
+    // With a control, the send reports its progress to it.
+    bool Send(std::span<const uint8_t> bytes, SendControl *control = nullptr);
     // Called once, before the first block goes out (the link's own preparations).
     void BeforeFirstSend(std::function<void()> prepare) { prepare_ = std::move(prepare); }
     // Those preparations, for a core step that hands its blocks to SendToPrinter itself;

@@ -10,11 +10,9 @@
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "net/core/ComSettings.h"
-#include "platform/SerialDevice.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -106,8 +104,9 @@ void SetUpLink(const LinkOptions &options, CommandRun &run) {
     const MainSettings settings = LoadMainSettings();
     IsChinese = chinese;
 
-    std::lock_guard lock(LinkMutex());
-    LinkState &link = Link();
+    // The link's settings change only once every option is accepted; a refused run sends
+    // nothing.
+    LinkState link = LinkSettings();
     link.comName = settings.comName;
     link.lptName = settings.lptName;
     link.baudRate = settings.baudRate;
@@ -168,9 +167,8 @@ void SetUpLink(const LinkOptions &options, CommandRun &run) {
         flowPosition = *position;
         // The window applies a flow choice to the open port; here the port opens first.
         run.BeforeFirstSend([flowPosition] {
-            std::lock_guard lock(LinkMutex());
-            if (Link().portKind == PortKind::COM && OpenPrinterPort()) {
-                ApplySerialFlowPosition(Link().serialHandle, flowPosition);
+            if (LinkSettings().portKind == PortKind::COM && OpenPrinterPort()) {
+                ApplyFlowControl(flowPosition);
             }
         });
     }
@@ -203,4 +201,5 @@ void SetUpLink(const LinkOptions &options, CommandRun &run) {
         }
         link.connectTimeout = Timeout{*seconds, 0};
     }
+    ChangeLinkSettings([&link](LinkState &settings) { settings = link; });
 }

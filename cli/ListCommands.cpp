@@ -8,11 +8,9 @@
 #include "link/PortNames.h"
 #include "link/Settings.h"
 #include "link/UsbPrinterChoice.h"
-#include "platform/UsbPrinters.h"
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -53,11 +51,7 @@ std::string PortsJson(const std::vector<PortLine> &lines) {
 }
 
 void ListPorts(bool all, CommandRun &run) {
-    LinkState link;
-    {
-        std::lock_guard lock(LinkMutex());
-        link = Link();
-    }
+    const LinkState link = LinkSettings();
     std::vector<PortLine> lines;
     // The serial list as the main window shows it: present devices first.
     for (const SerialPortEntry &entry : ListSerialPorts()) {
@@ -89,9 +83,8 @@ void ListPorts(bool all, CommandRun &run) {
     } else if (link.portKind == PortKind::LPT && link.lptName.starts_with(u"/")) {
         device(link.lptName, true);
     }
-    const auto printers = ListUsbPrinters();
-    // The one [Ports] pins, else the first active printer.
-    const std::optional<std::string> chosen = ChosenUsbPrinterNode(printers);
+    // The one [Ports] pins is starred, else the first active printer.
+    const auto [printers, chosen] = ListUsbPrinterChoices();
     for (const UsbPrinterDevice &printer : printers) {
         Add(run, lines,
             {u"usb",

@@ -8,7 +8,6 @@
 #include "net/core/NetworkPanel.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -18,8 +17,8 @@ struct PanelLink {
 };
 
 PanelLink ReadPanelLink() {
-    std::lock_guard lock(LinkMutex());
-    return {Link().panelPrinterIp, Link().portKind == PortKind::NET};
+    const LinkState link = LinkSettings();
+    return {link.panelPrinterIp, link.portKind == PortKind::NET};
 }
 
 // The step's boxes and status line all leave their text in StatusText, the last one

@@ -5,8 +5,11 @@
 #include "cli/Choices.h"
 #include "cli/Commands.h"
 #include "cli/Input.h"
+#include "cli/ProgressBar.h"
 #include "link/Conversions.h"
 #include "link/StatusText.h"
+
+#include <unistd.h>
 
 #include <ctime>
 #include <memory>
@@ -70,11 +73,14 @@ void AddSend(CLI::App &app, ChosenCommand &chosen) {
     CLI::App *command = AddCommand(
         app, "send",
         "Sends the bytes of a file as they are, in one block (the advanced settings window's "
-        "file row); \"-\" reads standard input");
+        "file row); \"-\" reads standard input. A send that takes a while shows a progress "
+        "bar on standard error when that is a terminal");
     command->add_option("file", *file, "The file, or - for standard input")->required();
     OnChosen(command, chosen, [file](CommandRun &run) {
         if (const auto bytes = ReadInput(*file, run)) {
-            run.Send(std::span(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()));
+            SendProgressBar bar(STDERR_FILENO);
+            run.Send(std::span(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()),
+                     &bar.control());
         }
     });
 }

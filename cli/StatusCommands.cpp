@@ -30,8 +30,8 @@ std::string JsonBool(bool value) {
 }
 
 std::u16string MonitorAddress() {
-    std::lock_guard lock(LinkMutex());
-    return FormatDottedAddress(Link().monitorIp) + u":" + Number(Link().monitorPort);
+    const LinkState link = LinkSettings();
+    return FormatDottedAddress(link.monitorIp) + u":" + Number(link.monitorPort);
 }
 
 // One cycle of the monitor up to its first answer: a reply, or no connection, or a

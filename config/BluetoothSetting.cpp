@@ -1,5 +1,6 @@
 #include "config/BluetoothSetting.h"
 
+#include "controls/LongStep.h"
 #include "controls/CodePageCheck.h"
 #include "controls/EnterKey.h"
 #include "config/core/BluetoothCommands.h"
@@ -7,7 +8,6 @@
 #include "config/core/ConfigTexts.h"
 #include "controls/MessageBox.h"
 #include "link/Conversions.h"
-#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QCheckBox>
@@ -99,5 +99,5 @@ void BluetoothSetting::sendSettings() {
                          QMessageBox::Warning);
         return;
     }
-    SendToPrinter(block->data(), static_cast<int32_t>(block->size()));
+    SendInLongStep(this, *block);
 }

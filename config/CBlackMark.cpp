@@ -3,6 +3,7 @@
 #include "controls/EnterKey.h"
 #include "config/core/BlackMarkCommands.h"
 #include "controls/IniReport.h"
+#include "controls/LongStep.h"
 #include "controls/MainStatusLine.h"
 #include "config/core/ConfigKeys.h"
 #include "config/core/ConfigTexts.h"
@@ -18,14 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-
-namespace {
-
-bool Send(const Block &block) {
-    return SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-}
-
-}  // namespace
 
 CBlackMark::CBlackMark(QWidget *parent, BlackMarkMode mode) : KorvexDialog(parent), mode_(mode) {
     setWindowTitle(QStringLiteral("BlaceMarkSet"));
@@ -155,7 +148,7 @@ void CBlackMark::accept() {
 }
 
 void CBlackMark::switchMark(bool on) {
-    const bool sent = Send(on ? BlackMarkOnCommand() : BlackMarkOffCommand());
+    const bool sent = SendInLongStep(this, on ? BlackMarkOnCommand() : BlackMarkOffCommand());
     if (on) {
         SetStatusText(sent ? Pick(kMarkOnZh, kMarkOnEn) : Pick(kMarkOnFailedZh, kMarkOnFailedEn));
     } else {
@@ -174,14 +167,14 @@ void SetOutcome(bool sent) {
 void CBlackMark::sendMaxLength() {
     readEdits();
     ReportIniWrite(this, WriteKey(keys::kBlackMarkMaxLength, maxLength_));
-    SetOutcome(Send(MaxTicketLengthCommand(maxLength_)));
+    SetOutcome(SendInLongStep(this, MaxTicketLengthCommand(maxLength_)));
 }
 
 void CBlackMark::sendWidthLimit() {
     readEdits();
     ReportIniWrite(this, WriteKey(keys::kBlackMarkWidth, widthLimit_));
     BlackMarkHighByte = HighByteOf(MarkUnits(widthLimit_));
-    SetOutcome(Send(MarkWidthLimitCommand(widthLimit_)));
+    SetOutcome(SendInLongStep(this, MarkWidthLimitCommand(widthLimit_)));
 }
 
 void CBlackMark::sendCutPosition() {
@@ -190,14 +183,14 @@ void CBlackMark::sendCutPosition() {
     const int64_t value = CutPositionValue(cutOffset_, maxLength_, ModelIndex.load(), mode_);
     ReportIniWrite(this, WriteKey(keys::kBlackMarkCut, cutOffset_));
     BlackMarkHighByte = HighByteOf(value);
-    Send(CutPositionCommand(direction_, value));
+    SendInLongStep(this, CutPositionCommand(direction_, value));
 }
 
 void CBlackMark::sendPrintStart() {
     readEdits();
     const int64_t value = PrintStartValue(printStart_, ModelIndex.load(), mode_);
     ReportIniWrite(this, WriteKey(keys::kBlackMarkPrintStart, printStart_));
-    Send(PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
+    SendInLongStep(this, PrintStartCommand(direction_, value, BlackMarkHighByte.load()));
 }
 
 void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>> &blocks) {
@@ -207,7 +200,5 @@ void CBlackMark::printTest(const std::optional<std::vector<std::vector<uint8_t>>
                          QMessageBox::Warning);
         return;
     }
-    for (const Block &block : *blocks) {
-        Send(block);
-    }
+    SendInLongStep(this, *blocks);
 }

@@ -8,6 +8,7 @@
 #include "config/DlgSettingSavePaper.h"
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
+#include "controls/LongStep.h"
 #include "config/qr/CBarCodeDialog.h"
 #include "controls/MainStatusLine.h"
 #include "config/core/AdvancedCommands.h"
@@ -41,8 +42,8 @@
 
 namespace {
 
-void Send(const Block &block) {
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+void Send(QWidget *window, const Block &block) {
+    SendInLongStep(window, block);
 }
 
 QComboBox *Combo(int id, const QStringList &items, int start) {
@@ -215,18 +216,18 @@ CCAdvencedDialog::CCAdvencedDialog(QWidget *parent) : KorvexDialog(parent) {
 
     connect(codePageButton, &QPushButton::clicked, this, &CCAdvencedDialog::sendCodePage);
     connect(densityButton, &QPushButton::clicked, this,
-            [this] { Send(DensityCommand(density_->currentIndex())); });
+            [this] { Send(this, DensityCommand(density_->currentIndex())); });
     connect(speedButton, &QPushButton::clicked, this,
-            [this] { Send(SerialSpeedCommand(speed_->currentIndex())); });
+            [this] { Send(this, SerialSpeedCommand(speed_->currentIndex())); });
     connect(widthButton, &QPushButton::clicked, this,
-            [this] { Send(PrintWidthCommand(width_->currentIndex())); });
+            [this] { Send(this, PrintWidthCommand(width_->currentIndex())); });
     connect(usb, &QPushButton::clicked, this,
-            [] { Send(InterfaceCommand(PrinterInterface::Usb)); });
+            [this] { Send(this, InterfaceCommand(PrinterInterface::Usb)); });
     connect(emulatedCom, &QPushButton::clicked, this,
-            [] { Send(InterfaceCommand(PrinterInterface::EmulatedSerial)); });
-    connect(hPattern, &QPushButton::clicked, this, [] { Send(HPatternCommand()); });
+            [this] { Send(this, InterfaceCommand(PrinterInterface::EmulatedSerial)); });
+    connect(hPattern, &QPushButton::clicked, this, [this] { Send(this, HPatternCommand()); });
     connect(beeperButton, &QPushButton::clicked, this,
-            [this] { Send(BeeperCommand(beeper_->currentIndex() == 0)); });
+            [this] { Send(this, BeeperCommand(beeper_->currentIndex() == 0)); });
     connect(sensitivityButton, &QPushButton::clicked, this, &CCAdvencedDialog::sendSensitivity);
     connect(chartButton, &QPushButton::clicked, this, &CCAdvencedDialog::printCodePageChart);
     connect(barcodeButton, &QPushButton::clicked, this, &CCAdvencedDialog::printBarcodeSample);
@@ -264,26 +265,27 @@ void CCAdvencedDialog::sendCodePage() {
     if (line < 0 || static_cast<size_t>(line) >= list.size()) {
         return;
     }
-    Send(CodePageCommand(list[line].code));
+    Send(this, CodePageCommand(list[line].code));
 }
 
 void CCAdvencedDialog::sendSensitivity() {
-    Send(SensitivityCommand(SensitivityValue::First, sensitivity_->currentIndex()));
+    std::vector<Block> blocks{
+        SensitivityCommand(SensitivityValue::First, sensitivity_->currentIndex())};
     if (sendSecondSensitivity_->isChecked()) {
-        Send(SensitivityCommand(SensitivityValue::Second, secondSensitivity_->currentIndex()));
+        blocks.push_back(
+            SensitivityCommand(SensitivityValue::Second, secondSensitivity_->currentIndex()));
     }
+    SendInLongStep(this, blocks);
 }
 
 void CCAdvencedDialog::printCodePageChart() {
-    for (const Block &block : CodePageChartBlocks()) {
-        Send(block);
-    }
+    SendInLongStep(this, CodePageChartBlocks());
 }
 
 void CCAdvencedDialog::printBarcodeSample() {
     if (const auto block =
             BarcodeSample(barcodeType_->currentIndex(), barcodeHeight_->currentIndex())) {
-        Send(*block);
+        Send(this, *block);
     }
     ShowStatusTextInMainStatusLine();
 }
@@ -321,8 +323,10 @@ void CCAdvencedDialog::sendFile() {
             return;
     }
     // The string keeps a zero after its bytes, so even an empty file has a buffer to hand.
-    SendToPrinter(reinterpret_cast<const uint8_t *>(file.bytes.data()),
-                  static_cast<int32_t>(file.bytes.size()));
+    RunLongStep(this, [&file](LongStep &) {
+        SendToPrinter(reinterpret_cast<const uint8_t *>(file.bytes.data()),
+                      static_cast<int32_t>(file.bytes.size()));
+    });
 }
 
 void CCAdvencedDialog::storeTextCodePage() {

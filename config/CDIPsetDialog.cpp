@@ -1,11 +1,11 @@
 #include "config/CDIPsetDialog.h"
 
+#include "controls/LongStep.h"
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
 #include "config/core/ConfigKeys.h"
 #include "config/core/DipSwitches.h"
 #include "controls/CXPButton.h"
-#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QGridLayout>
@@ -71,6 +71,5 @@ void CDIPsetDialog::sendSwitches() {
     switches.charsPerLine = static_cast<P76ECharsPerLine>(Position(charsPerLine_));
     const uint8_t byte = PackP76E(switches);
     ReportIniWrite(this, WriteKey(keys::kP76ESwitches, StoredSwitchValue(byte)));
-    const Block block = DipSwitchCommand(byte);
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+    SendInLongStep(this, DipSwitchCommand(byte));
 }

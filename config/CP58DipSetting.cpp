@@ -1,10 +1,10 @@
 #include "config/CP58DipSetting.h"
 
+#include "controls/LongStep.h"
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
 #include "config/core/ConfigKeys.h"
 #include "config/core/DipSwitches.h"
-#include "link/Link.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -48,6 +48,5 @@ void CP58DipSetting::sendSwitches() {
     switches.cutterWithDrawer = Position(cutterWithDrawer_);
     const uint8_t byte = PackP58(switches);
     ReportIniWrite(this, WriteKey(keys::kP58Switches, StoredSwitchValue(byte)));
-    const Block block = DipSwitchCommand(byte);
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+    SendInLongStep(this, DipSwitchCommand(byte));
 }

@@ -1,11 +1,11 @@
 #include "config/CP80DIPSetting.h"
 
+#include "controls/LongStep.h"
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
 #include "config/core/ConfigKeys.h"
 #include "config/core/DipSwitches.h"
 #include "controls/Resources.h"
-#include "link/Link.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -73,6 +73,5 @@ void CP80DIPSetting::sendSwitches() {
     switches.speed = static_cast<P80Speed>(speed_->currentIndex());
     const uint8_t byte = PackP80(switches);
     ReportIniWrite(this, WriteKey(keys::kP80Switches, StoredSwitchValue(byte)));
-    const Block block = DipSwitchCommand(byte);
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
+    SendInLongStep(this, DipSwitchCommand(byte));
 }

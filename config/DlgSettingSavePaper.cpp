@@ -1,9 +1,9 @@
 #include "config/DlgSettingSavePaper.h"
 
+#include "controls/LongStep.h"
 #include "controls/EnterKey.h"
 #include "config/core/PaperSavingCommands.h"
 #include "controls/KorvexDialog.h"
-#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <QGridLayout>
@@ -61,10 +61,10 @@ DlgSettingSavePaper::DlgSettingSavePaper(QWidget *parent) : QDialog(parent) {
         auto *apply =
             WithId(new QPushButton(Caption(u"应用到打印机", u"Apply to Printer")), row.applyId);
         grid->addWidget(apply, line++, 2);
-        connect(apply, &QPushButton::clicked, this, [group = row.group, function = row.function] {
-            const Block block = PaperSavingCommand(function, Position(*group));
-            SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-        });
+        connect(apply, &QPushButton::clicked, this,
+                [this, group = row.group, function = row.function] {
+                    SendInLongStep(this, PaperSavingCommand(function, Position(*group)));
+                });
     }
     new EnterRunsAccept(this);
 }

@@ -19,6 +19,9 @@ const QColor kDisabledShadow(160, 160, 160);
 constexpr int kEdge = 2;
 constexpr int kLastBrush = 63;
 constexpr int kHoverDelayMs = 1;
+// Room between the face's edge and its text.
+constexpr int kTextPaddingX = 4;
+constexpr int kTextPaddingY = 2;
 
 QPen FramePen(const QColor &color, int width) {
     QPen pen(color, width);
@@ -51,6 +54,15 @@ CXPButton::CXPButton(const QString &text, QWidget *parent) : QPushButton(text, p
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &CXPButton::OnHoverNotice);
+}
+
+QSize CXPButton::sizeHint() const {
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    return text + QSize(2 * (kEdge + kTextPaddingX), 2 * (kEdge + kTextPaddingY));
+}
+
+QSize CXPButton::minimumSizeHint() const {
+    return sizeHint();
 }
 
 QColor CXPButton::GradientColor(int number, bool hovering, bool highlighted) {

@@ -21,6 +21,11 @@ class CXPButton : public QPushButton {
 
     bool hovering() const { return hovering_; }
 
+    // What the face needs for its text: the button draws its own face, so the platform's
+    // least width of a push button does not apply; a larger font makes it larger.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

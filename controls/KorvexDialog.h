@@ -3,7 +3,9 @@
 #include <QDialog>
 
 // The look shared by the secondary windows: a light blue client area, static texts
-// drawn transparently on it, edit boxes white.
+// drawn transparently on it, edit boxes white. The texts get the dark colours that go
+// with the backgrounds forced here, so that a window reads alike on a light and a dark
+// desktop theme; the other colours (buttons, selections, tips) stay the desktop's.
 class KorvexDialog : public QDialog {
     Q_OBJECT
   public:

@@ -3,43 +3,60 @@
 #include "controls/KorvexDialog.h"
 #include "controls/ListLines.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 CDlg1d76::CDlg1d76(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("1D 76 print"));
-    resize(640, 460);
 
-    auto *open = WithId(new QPushButton(QString::fromUtf16(u"打开位图"), this), 1259);
-    open->setGeometry(10, 10, 110, 30);
-    auto *print = WithId(new QPushButton(QString::fromUtf16(u"打印位图"), this), 1261);
-    print->setGeometry(130, 10, 110, 30);
-    auto *widthLabel = WithId(new QLabel(QString::fromUtf16(u"打印宽度:"), this), 1262);
-    widthLabel->setGeometry(260, 14, 70, 22);
-    printWidths_ = WithId(new QComboBox(this), 1263);
-    printWidths_->setGeometry(335, 12, 160, 26);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+    auto *open = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打开位图")), 1259), 110, 30);
+    auto *print = AtLeast(WithId(new QPushButton(QString::fromUtf16(u"打印位图")), 1261), 110, 30);
+    auto *widthLabel = AtLeast(WithId(new QLabel(QString::fromUtf16(u"打印宽度:")), 1262), 70, 22);
+    // The row is as high as its buttons; the label and the list stand in its middle.
+    widthLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    printWidths_ = AtLeast(WithId(new QComboBox, 1263), 160, 26);
     // Already in sorted order, so a position is the index of the width table.
     printWidths_->addItems(ListLines(kRasterPrintWidthLines));
     printWidths_->setCurrentIndex(-1);
-    auto *hint = WithId(
-        new QLabel(QString::fromUtf16(u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"
-                                      u"打印机的宽度才能打印出来"),
-                   this),
-        1264);
-    hint->setGeometry(10, 45, 620, 22);
+    top->addWidget(open);
+    top->addSpacing(10);
+    top->addWidget(print);
+    top->addSpacing(20);
+    top->addWidget(widthLabel);
+    top->addSpacing(5);
+    top->addWidget(printWidths_);
+    top->addStretch();
+    layout->addLayout(top);
 
-    status_ = WithId(new QLineEdit(this), 1260);
-    status_->setGeometry(10, 72, 620, 24);
-    auto *group = new QGroupBox(QStringLiteral("img"), this);
-    group->setGeometry(10, 100, 620, 350);
-    preview_ = WithId(new PicturePreviewBox(this), 1106);
-    preview_->setGeometry(20, 120, 600, 320);
+    auto *hint = AtLeast(WithId(new QLabel(QString::fromUtf16(
+                                    u"*请选择好打印机的打印宽度，图片的打印宽度必须等于或大于"
+                                    u"打印机的宽度才能打印出来")),
+                                1264),
+                         620, 22);
+    layout->addSpacing(5);
+    layout->addWidget(hint);
+    status_ = AtLeast(WithId(new QLineEdit, 1260), 620, 24);
+    layout->addSpacing(5);
+    layout->addWidget(status_);
+    preview_ = WithId(new PicturePreviewBox, 1106);
+    layout->addSpacing(4);
+    layout->addWidget(AddPreviewGroup(this, QStringLiteral("img"), preview_, 620, 350));
 
     connect(open, &QPushButton::clicked, this, &CDlg1d76::choosePicture);
     connect(print, &QPushButton::clicked, this, &CDlg1d76::print);
@@ -55,12 +72,11 @@ void CDlg1d76::print() {
         ReportInBox(this, kSelectWidthChinese, kSelectWidthEnglish, true);
         return;
     }
-    SendPictureFile(this, picturePath_, [this, position](const DecodedPicture &picture) {
+    SendPictureFile(this, status_, picturePath_, [position](const DecodedPicture &picture) {
         // A picture wider than the print width goes out at its own width.
         if (picture.width < RasterPrintWidth(position)) {
-            ReportInBox(this, kTooNarrowChinese, kTooNarrowEnglish, true);
-        } else {
-            SendPictureBlock(this, status_, RasterPrintBlock(PackRowRaster(picture)));
+            return PictureBlock{std::nullopt, kTooNarrowChinese, kTooNarrowEnglish};
         }
+        return PictureBlock{RasterPrintBlock(PackRowRaster(picture))};
     });
 }

@@ -1,13 +1,18 @@
 #include "imaging/CDlgMultFlashDown.h"
 
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "link/StatusText.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 struct SlotControls {
@@ -30,23 +35,45 @@ constexpr std::array<SlotControls, kMultiLogoSlots> kSlots = {{
 
 CDlgMultFlashDown::CDlgMultFlashDown(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("multNvlogoDown"));
-    resize(520, 300);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The download button stands in the middle of the window: the rows keep 5 more
+    // pixels at their right.
+    layout->setContentsMargins(10, 15, 10, 33);
+    layout->setSpacing(0);
+    auto *rows = new QGridLayout;
+    rows->setHorizontalSpacing(0);
+    rows->setVerticalSpacing(11);
+    rows->setColumnMinimumWidth(1, 5);
+    rows->setColumnMinimumWidth(3, 10);
+    rows->setColumnMinimumWidth(5, 5);
+    rows->setColumnStretch(2, 1);
+    layout->addLayout(rows);
     for (size_t slot = 0; slot < kSlots.size(); ++slot) {
         const auto &controls = kSlots[slot];
-        const int top = 15 + 35 * int(slot);
-        auto *label = WithId(new QLabel(PickText(controls.chinese, controls.english), this),
-                             controls.labelId);
-        label->setGeometry(10, top, 110, 24);
-        paths_[slot] = WithId(new QLineEdit(this), controls.pathId);
-        paths_[slot]->setGeometry(125, top, 330, 24);
+        const int row = int(slot);
+        auto *label = AtLeast(
+            WithId(new QLabel(PickText(controls.chinese, controls.english)), controls.labelId), 110,
+            24);
+        paths_[slot] = AtLeast(WithId(new QLineEdit, controls.pathId), 330, 24);
         paths_[slot]->setReadOnly(true);
-        auto *choose = WithId(new CXPButton(QStringLiteral("..."), this), controls.buttonId);
-        choose->setGeometry(465, top, 40, 24);
+        auto *choose =
+            AtLeast(WithId(new CXPButton(QStringLiteral("...")), controls.buttonId), 40, 24);
+        // Centred in the row, an edit of fixed height does not hold the row to its own.
+        rows->addWidget(label, row, 0, Qt::AlignVCenter);
+        rows->addWidget(paths_[slot], row, 2, Qt::AlignVCenter);
+        rows->addWidget(choose, row, 4);
         connect(choose, &QPushButton::clicked, this, [this, slot] { chooseSlot(int(slot)); });
     }
-    auto *downloadButton = WithId(new CXPButton(PickText(u"下载", u"DownLoad"), this), 1246);
-    downloadButton->setGeometry(200, 235, 120, 32);
+    layout->addSpacing(21);
+    auto *downloadButton =
+        AtLeast(WithId(new CXPButton(PickText(u"下载", u"DownLoad")), 1246), 120, 32);
+    auto *downloadRow = new QHBoxLayout;
+    downloadRow->addStretch();
+    downloadRow->addWidget(downloadButton);
+    downloadRow->addStretch();
+    layout->addLayout(downloadRow);
     connect(downloadButton, &QPushButton::clicked, this, &CDlgMultFlashDown::download);
 }
 
@@ -61,12 +88,16 @@ void CDlgMultFlashDown::download() {
     for (size_t slot = 0; slot < texts.size(); ++slot) {
         texts[slot] = paths_[slot]->text().toStdU16String();
     }
-    DownloadMultiLogo(texts, {[](const std::u16string &path) {
-                                  return DecodePicture(QString::fromStdU16String(path));
-                              },
-                              SendBlock, Pause});
+    // The pictures are decoded on the step's worker too: a large one takes a while.
+    RunLongStep(this, [&texts](LongStep &step) {
+        DownloadMultiLogo(texts,
+                          {[](const std::u16string &path) {
+                               return DecodePicture(QString::fromStdU16String(path));
+                           },
+                           SendBlock, [&step](int milliseconds) { step.Pause(milliseconds); }});
+    });
     MessageBox::show(this, QString::fromStdU16String(StatusText()), QString(), QMessageBox::Ok,
                      QMessageBox::NoIcon);
     CloseNetworkConnection();
-    Pause(700);
+    RestAfterDownload(this);
 }

@@ -1,7 +1,9 @@
 #include "imaging/CDlgNvlogo2.h"
 
 #include "controls/CXPButton.h"
+#include "controls/LongStep.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
@@ -9,9 +11,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QIntValidator>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <array>
 
 namespace {
 // A key-code edit holding no number leaves the key code as it was.
@@ -26,46 +31,53 @@ void ReadNumber(const QLineEdit *edit, int &value) {
 
 CDlgNvlogo2::CDlgNvlogo2(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("New Nvlogo cmd(1d 28)"));
-    resize(600, 470);
 
     controls_ = AddStoredImageControls(this, 330);
 
-    // The key codes are hidden: the window works with 48 48 unless they are changed.
-    const auto addKeyCodeEdit = [this](const QString &label, int id, int top) {
-        auto *caption = new QLabel(label, this);
-        caption->setGeometry(430, top, 30, 22);
-        caption->hide();
-        auto *edit = WithId(new QLineEdit(this), id);
-        edit->setGeometry(460, top, 50, 22);
-        edit->setValidator(new QIntValidator(edit));
-        edit->hide();
-        return edit;
-    };
-    kc1Edit_ = addKeyCodeEdit(QStringLiteral("kc1"), 1217, 320);
-    kc2Edit_ = addKeyCodeEdit(QStringLiteral("kc2"), 1218, 345);
-
-    // The data always go row by row; the direction choice changes no command.
+    // The key codes and the data direction are hidden: the window works with 48 48
+    // unless they are changed, and the data always go row by row (the direction choice
+    // changes no command). In the column they sit row by row: key code, then direction.
+    controls_.right->addSpacing(13);
     dataDirections_ = new QButtonGroup(this);
     const struct {
-        int id;
-        const char16_t *caption;
-        int top;
-        int direction;
-    } directions[] = {{32846, u"横向取数", 320, 0}, {32847, u"纵向取数", 345, 1}};
-    for (const auto &direction : directions) {
-        auto *button =
-            WithId(new QRadioButton(QString::fromUtf16(direction.caption), this), direction.id);
-        button->setGeometry(520, direction.top, 80, 22);
-        button->hide();
-        dataDirections_->addButton(button, direction.direction);
+        const char *caption;
+        int editId;
+        int radioId;
+        const char16_t *direction;
+    } rows[] = {{"kc1", 1217, 32846, u"横向取数"}, {"kc2", 1218, 32847, u"纵向取数"}};
+    std::array<QLineEdit *, 2> keyCodes{};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        // No spacer items: a hidden row must not narrow the column.
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *caption = AtLeast(new QLabel(QString::fromLatin1(rows[i].caption)), 30, 22);
+        auto *edit = AtLeast(WithId(new QLineEdit, rows[i].editId), 50, 22);
+        edit->setValidator(new QIntValidator(edit));
+        auto *direction = AtLeast(
+            WithId(new QRadioButton(QString::fromUtf16(rows[i].direction)), rows[i].radioId), 80,
+            22);
+        dataDirections_->addButton(direction, int(i));
+        row->addWidget(caption);
+        row->addWidget(edit);
+        row->addWidget(direction);
+        controls_.right->addLayout(row);
+        caption->hide();
+        edit->hide();
+        direction->hide();
+        keyCodes[i] = edit;
     }
+    kc1Edit_ = keyCodes[0];
+    kc2Edit_ = keyCodes[1];
 
-    auto *deleteAllButton = WithId(new CXPButton(QString::fromUtf16(u"清除所有位图"), this), 1227);
-    deleteAllButton->setGeometry(430, 375, 150, 30);
+    auto *deleteAllButton =
+        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"清除所有位图")), 1227), 150, 30);
+    controls_.right->addWidget(deleteAllButton);
     deleteAllButton->hide();
+    controls_.right->addStretch();
 
-    status_ = WithId(new QLineEdit(this), 1107);
-    status_->setGeometry(10, 430, 580, 24);
+    status_ = AtLeast(WithId(new QLineEdit, 1107), 580, 24);
+    controls_.window->addSpacing(20);
+    controls_.window->addWidget(status_);
 
     connect(controls_.choose, &QPushButton::clicked, this, &CDlgNvlogo2::choosePicture);
     connect(controls_.download, &QPushButton::clicked, this, &CDlgNvlogo2::download);
@@ -108,9 +120,8 @@ void CDlgNvlogo2::download() {
         return;
     }
     controls_.download->setEnabled(false);
-    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
-        SendPictureBlock(this, status_,
-                         NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_));
+    SendPictureFile(this, status_, picturePath_, [this](const DecodedPicture &picture) {
+        return PictureBlock{NvGraphicsDownloadBlock(PackRowRaster(picture), kc1_, kc2_)};
     });
     controls_.download->setEnabled(true);
 }
@@ -130,8 +141,8 @@ void CDlgNvlogo2::print() {
 void CDlgNvlogo2::deleteOne() {
     readControls();
     // This report is English whatever the language.
-    SetStatusText(SendBlock(NvGraphicsDeleteBlock(kc1_, kc2_)) ? kClearSuccessEnglish
-                                                               : kClearFailureEnglish);
+    SetStatusText(SendInLongStep(this, NvGraphicsDeleteBlock(kc1_, kc2_)) ? kClearSuccessEnglish
+                                                                          : kClearFailureEnglish);
     ShowStatusText(status_);
 }
 

@@ -4,46 +4,54 @@
 #include "controls/Resources.h"
 #include "imaging/CDlgMultFlashDown.h"
 #include "imaging/PicturePreview.h"
+#include "imaging/PictureWindowLayout.h"
 #include "imaging/PictureWindowSupport.h"
 #include "imaging/core/PictureTexts.h"
 #include "link/StatusText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
 CLogoDialog::CLogoDialog(QWidget *parent) : KorvexDialog(parent) {
     setWindowTitle(QStringLiteral("Quvra Printer Tools"));
     setWindowIcon(ProgramIcon());
-    resize(600, 500);
 
     controls_ = AddStoredImageControls(this, 300);
 
-    showPathBox_ = WithId(new QCheckBox(this), 1025);
-    showPathBox_->setGeometry(10, 390, 20, 22);
-    pathEdit_ = WithId(new QLineEdit(this), 1019);
-    pathEdit_->setGeometry(35, 390, 375, 22);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setSpacing(5);
+    showPathBox_ = AtLeast(WithId(new QCheckBox, 1025), 20, 22);
+    pathEdit_ = AtLeast(WithId(new QLineEdit, 1019), 375, 22);
+    pathRow->addWidget(showPathBox_);
+    pathRow->addWidget(pathEdit_, 1);
+    controls_.left->addSpacing(10);
+    controls_.left->addLayout(pathRow);
 
     pictureSlots_ = new QButtonGroup(this);
-    auto *slot1 = WithId(new QRadioButton(QStringLiteral("PIC1"), this), 1007);
-    slot1->setGeometry(430, 315, 150, 22);
+    auto *slot1 = AtLeast(WithId(new QRadioButton(QStringLiteral("PIC1")), 1007), 150, 22);
     pictureSlots_->addButton(slot1, 0);
     // "Bin" has no action; it stays out of the slot group.
-    auto *bin = WithId(new QRadioButton(QStringLiteral("Bin"), this), 1000);
-    bin->setGeometry(430, 340, 150, 22);
-    bin->hide();
+    auto *bin = AtLeast(WithId(new QRadioButton(QStringLiteral("Bin")), 1000), 150, 22);
     (new QButtonGroup(this))->addButton(bin);
-
-    auto *multiple = WithId(new CXPButton(QString::fromUtf16(u"多LOGO下载"), this), 1020);
-    multiple->setGeometry(430, 370, 150, 30);
+    auto *multiple =
+        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"多LOGO下载")), 1020), 150, 30);
+    auto *saveData =
+        AtLeast(WithId(new CXPButton(QString::fromUtf16(u"保存位图数据")), 1247), 150, 30);
+    controls_.right->addSpacing(8);
+    for (QWidget *control : std::initializer_list<QWidget *>{slot1, bin, multiple, saveData}) {
+        controls_.right->addWidget(control);
+    }
+    bin->hide();
     multiple->hide();
-    auto *saveData = WithId(new CXPButton(QString::fromUtf16(u"保存位图数据"), this), 1247);
-    saveData->setGeometry(430, 410, 150, 30);
     saveData->hide();
+    controls_.right->addStretch();
 
-    status_ = WithId(new QLineEdit(this), 1107);
-    status_->setGeometry(10, 460, 580, 24);
+    status_ = AtLeast(WithId(new QLineEdit, 1107), 580, 24);
+    controls_.window->addSpacing(48);
+    controls_.window->addWidget(status_);
 
     connect(controls_.choose, &QPushButton::clicked, this, &CLogoDialog::choosePicture);
     connect(controls_.download, &QPushButton::clicked, this, &CLogoDialog::download);
@@ -89,8 +97,8 @@ void CLogoDialog::choosePicture() {
 
 void CLogoDialog::download() {
     controls_.download->setEnabled(false);
-    SendPictureFile(this, picturePath_, [this](const DecodedPicture &picture) {
-        SendPictureBlock(this, status_, LogoDownloadBlock(PackColumnBands(picture)));
+    SendPictureFile(this, status_, picturePath_, [](const DecodedPicture &picture) {
+        return PictureBlock{LogoDownloadBlock(PackColumnBands(picture))};
     });
     controls_.download->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "imaging/PictureWindowSupport.h"
 
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "imaging/PicturePreview.h"
 #include "imaging/core/PictureProblems.h"
@@ -8,18 +9,16 @@
 #include "link/StatusText.h"
 
 #include <QLineEdit>
-#include <QThread>
 #include <QWidget>
 
-#include <mutex>
+namespace {
+constexpr int kRestAfterPrint = 100;
+constexpr int kRestBeforeStatus = 200;
+constexpr int kRestAfterDownload = 700;
+}  // namespace
 
 void CloseNetworkConnection() {
-    std::lock_guard lock(LinkMutex());
-    CloseLinkSocket(Link().printerSocket);
-}
-
-void Pause(int milliseconds) {
-    QThread::msleep(unsigned(milliseconds));
+    ClosePort(PortKind::NET);
 }
 
 bool SendBlock(const Block &block) {
@@ -45,33 +44,35 @@ void ReportInBox(QWidget *window, const std::u16string &message, bool withIcon) 
 }
 
 void SendStoredImagePrint(const Block &printBlock, bool cut, QLineEdit *statusEdit) {
-    PrintStoredImage(printBlock, cut, SendBlock);
-    ShowStatusText(statusEdit);
-    Pause(100);
+    RunLongStep(statusEdit->window(), [&](LongStep &step) {
+        PrintStoredImage(printBlock, cut, SendBlock);
+        step.OnWindowThread([statusEdit] { ShowStatusText(statusEdit); });
+        step.Pause(kRestAfterPrint);
+    });
 }
 
-void SendPictureFile(QWidget *window, const QString &path,
-                     const std::function<void(const DecodedPicture &picture)> &send) {
+void SendPictureFile(QWidget *window, QLineEdit *statusEdit, const QString &path,
+                     const std::function<PictureBlock(const DecodedPicture &picture)> &build) {
     CloseNetworkConnection();
+    std::optional<Block> block;
     if (path.isEmpty()) {
         ReportInBox(window, kOpenBitmapChinese, kOpenBitmapEnglish, true);
-    } else if (const DecodeResult decoded = DecodePicture(path); decoded.ok()) {
-        send(decoded.picture);
-    } else {
+    } else if (const DecodeResult decoded = DecodePicture(path); !decoded.ok()) {
         ReportInBox(window, PictureRefusalText(decoded), true);
-    }
-    CloseNetworkConnection();
-    Pause(700);
-}
-
-void SendPictureBlock(QWidget *window, QLineEdit *statusEdit, const std::optional<Block> &block) {
-    if (block) {
-        SendBlock(*block);
-        Pause(200);
-        ShowStatusText(statusEdit);
+    } else if (PictureBlock built = build(decoded.picture); !built.block) {
+        ReportInBox(window, built.refusalChinese, built.refusalEnglish, true);
     } else {
-        ReportInBox(window, kTooLargeChinese, kTooLargeEnglish, true);
+        block = std::move(built.block);
     }
+    RunLongStep(window, [&](LongStep &step) {
+        if (block) {
+            SendBlock(*block);
+            step.Pause(kRestBeforeStatus);
+            step.OnWindowThread([statusEdit] { ShowStatusText(statusEdit); });
+        }
+        CloseNetworkConnection();
+        step.Pause(kRestAfterDownload);
+    });
 }
 
 void ChooseSamplePicture(QWidget *window, PicturePreviewBox *preview, QLineEdit *statusEdit,
@@ -86,10 +87,14 @@ void ChooseSamplePicture(QWidget *window, PicturePreviewBox *preview, QLineEdit 
 }
 
 void SendClearBlock(const Block &block, QLineEdit *statusEdit) {
-    if (SendBlock(block)) {
+    if (SendInLongStep(statusEdit->window(), block)) {
         SetStatusText(Pick(kClearSuccessChinese, kClearSuccessEnglish));
     } else {
         SetStatusText(Pick(kClearFailureChinese, kClearFailureEnglish));
     }
     ShowStatusText(statusEdit);
+}
+
+void RestAfterDownload(QWidget *window) {
+    RunLongStep(window, [](LongStep &step) { step.Pause(kRestAfterDownload); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 // The one printer link of the program and everything known about it.
@@ -45,7 +44,7 @@ struct LinkState {
     uint32_t panelPrinterIp = 0xC0A87B64;
 };
 
-// The program's single link record. Hold LinkMutex() while reading or changing it from
-// any thread; SendToPrinter and the open/close operations take it themselves.
+// The program's single link record. It belongs to the link: code outside link/ reads and
+// changes it only through the functions of link/Link.h, which take the link's locks
+// (link/LinkLocks.h) themselves.
 LinkState &Link();
-std::recursive_mutex &LinkMutex();

@@ -1,5 +1,7 @@
 #include "link/Link.h"
 
+#include "link/CurrentSend.h"
+#include "link/LinkLocks.h"
 #include "link/OpeningFailure.h"
 #include "link/PortNames.h"
 #include "link/StatusText.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int kConnectAttempts = 3;
 constexpr auto kPauseBetweenAttempts = std::chrono::milliseconds(500);
 constexpr int kKeepAliveIdleSeconds = 2;
 // The program asks for a probe every 100 ms; Linux counts in whole seconds.
@@ -61,20 +62,53 @@ int FailSetUp(int &socket) {
 
 }  // namespace
 
-bool OpenPrinterPort() {
-    std::lock_guard lock(LinkMutex());
+namespace {
+
+// The fields of LinkState that are settings, as opposed to handles and sockets.
+void CopySettings(const LinkState &from, LinkState &to) {
+    to.portKind = from.portKind;
+    to.lptName = from.lptName;
+    to.comName = from.comName;
+    to.baudRate = from.baudRate;
+    to.dataBits = from.dataBits;
+    to.parity = from.parity;
+    to.stopBits = from.stopBits;
+    to.flowControl = from.flowControl;
+    to.printerIp = from.printerIp;
+    to.printerPort = from.printerPort;
+    to.monitorIp = from.monitorIp;
+    to.monitorPort = from.monitorPort;
+    to.defaultMonitorIp = from.defaultMonitorIp;
+    to.connectTimeout = from.connectTimeout;
+    to.totalSent = from.totalSent;
+    to.panelPrinterIp = from.panelPrinterIp;
+}
+
+const char16_t *NetConnectionFailedText() {
+    return Pick(
+        u"NET:连接失败!,如果确认当前打印机IP正确、网线接口等连接完好,"
+        u"且重启打印机后仍然连接失败，可尝试加大超时!",
+        u"Network connection failed! If to confirm the current printer IP is "
+        u"correct, the cable interface connected, and restart the printer after the "
+        u"connection fails, you can try to increase timeout");
+}
+
+// The caller holds the link. send is set for the opening of a send.
+bool OpenTheLink(CurrentSend *send, LinkState &settings, bool &stopped) {
+    stopped = false;
     LinkState &link = Link();
-    switch (link.portKind) {
+    settings = LinkSettings();
+    switch (settings.portKind) {
         case PortKind::LPT:
             if (link.parallelHandle != kInvalidHandle) {
                 return true;
             }
-            link.parallelHandle = OpenParallelPort(link.lptName);
+            link.parallelHandle = OpenParallelPort(settings.lptName);
             if (link.parallelHandle != kInvalidHandle) {
                 return true;
             }
             SetStatusText(
-                link.lptName +
+                settings.lptName +
                 Pick(u"无效,请重新选择并口!", u" is invalid,Please re-select the parallel port!") +
                 LastOpeningFailureText());
             return false;
@@ -82,12 +116,13 @@ bool OpenPrinterPort() {
             if (link.serialHandle != kInvalidHandle) {
                 return true;
             }
-            link.serialHandle = OpenSerialPort(link.comName, link.baudRate, link.flowControl);
+            link.serialHandle =
+                OpenSerialPort(settings.comName, settings.baudRate, settings.flowControl);
             if (link.serialHandle != kInvalidHandle) {
                 return true;
             }
             SetStatusText(
-                link.comName +
+                settings.comName +
                 Pick(u"无效,请重新选择COM口!", u" is invalid,Please re-select the serial port!") +
                 LastOpeningFailureText());
             return false;
@@ -103,28 +138,48 @@ bool OpenPrinterPort() {
                                u"USB：Failed to open and re-plug the USB or power-on!") +
                           LastOpeningFailureText());
             return false;
-        case PortKind::NET:
+        case PortKind::NET: {
             // A network link is never reused: every opening connects afresh.
             CloseLinkSocket(link.printerSocket);
-            link.printerIp = link.panelPrinterIp;
-            if (ConnectWithTimeout(link.printerSocket, link.printerIp, link.printerPort,
-                                   link.connectTimeout) == 1) {
+            uint32_t ip = 0;
+            {
+                std::lock_guard lock(LinkSettingsMutex());
+                ip = link.printerIp = link.panelPrinterIp;
+            }
+            int connected = 0;
+            if (send == nullptr) {
+                connected = ConnectWithTimeout(link.printerSocket, ip, settings.printerPort,
+                                               settings.connectTimeout);
+            } else {
+                connected =
+                    ConnectWithTimeout(link.printerSocket, ip, settings.printerPort,
+                                       settings.connectTimeout, send->StopFd(), [&](int attempt) {
+                                           SendProgress progress;
+                                           progress.stage = SendProgress::Stage::Connecting;
+                                           progress.attempt = attempt;
+                                           progress.attempts = kConnectAttempts;
+                                           progress.timeout = settings.connectTimeout;
+                                           progress.ip = ip;
+                                           progress.port = settings.printerPort;
+                                           send->Report(progress);
+                                       });
+            }
+            if (connected == 1) {
                 SetStatusText(Pick(u"网口:连接成功!", u"Network connection successfully!"));
                 return true;
             }
-            SetStatusText(
-                Pick(u"NET:连接失败!,如果确认当前打印机IP正确、网线接口等连接完好,"
-                     u"且重启打印机后仍然连接失败，可尝试加大超时!",
-                     u"Network connection failed! If to confirm the current printer IP is "
-                     u"correct, the cable interface connected, and restart the printer after the "
-                     u"connection fails, you can try to increase timeout"));
+            if (connected == kConnectStopped) {
+                stopped = true;
+                return false;
+            }
+            SetStatusText(NetConnectionFailedText());
             return false;
+        }
     }
     return true;
 }
 
-void CloseAllPorts() {
-    std::lock_guard lock(LinkMutex());
+void CloseAllPortsNow() {
     LinkState &link = Link();
     CloseSerialDevice(link.serialHandle);
     CloseDevice(link.parallelHandle);
@@ -132,8 +187,137 @@ void CloseAllPorts() {
     CloseLinkSocket(link.printerSocket);
 }
 
+void ClosePortNow(PortKind kind) {
+    LinkState &link = Link();
+    switch (kind) {
+        case PortKind::LPT:
+            CloseDevice(link.parallelHandle);
+            return;
+        case PortKind::COM:
+            CloseSerialDevice(link.serialHandle);
+            return;
+        case PortKind::USB:
+            CloseDevice(link.usbHandle);
+            return;
+        case PortKind::NET:
+            CloseLinkSocket(link.printerSocket);
+            return;
+    }
+}
+
+}  // namespace
+
+LinkState LinkSettings() {
+    LinkState settings;
+    std::lock_guard lock(LinkSettingsMutex());
+    CopySettings(Link(), settings);
+    settings.monitorSocket = Link().monitorSocket;
+    return settings;
+}
+
+void ChangeLinkSettings(const std::function<void(LinkState &settings)> &change) {
+    std::lock_guard lock(LinkSettingsMutex());
+    LinkState settings;
+    CopySettings(Link(), settings);
+    change(settings);
+    CopySettings(settings, Link());
+}
+
+bool OpenPrinterPort() {
+    LinkOperation operation;
+    LinkState settings;
+    bool stopped = false;
+    return OpenTheLink(nullptr, settings, stopped);
+}
+
+bool OpenPrinterPortForSend(CurrentSend &send, LinkState &settings, bool &stopped) {
+    return OpenTheLink(&send, settings, stopped);
+}
+
+void CloseAllPorts() {
+    WhenLinkIsFree(CloseAllPortsNow);
+}
+
+void ClosePort(PortKind kind) {
+    WhenLinkIsFree([kind] { ClosePortNow(kind); });
+}
+
+void ChangeBaudRate(uint32_t baudRate) {
+    ChangeLinkSettings([baudRate](LinkState &settings) { settings.baudRate = baudRate; });
+    WhenLinkIsFree([baudRate] {
+        if (Link().serialHandle != kInvalidHandle) {
+            SetSerialSpeed(Link().serialHandle, baudRate);
+        }
+    });
+}
+
+void ApplyFlowControl(int position) {
+    WhenLinkIsFree([position] {
+        if (Link().serialHandle != kInvalidHandle) {
+            ApplySerialFlowPosition(Link().serialHandle, position);
+        }
+    });
+}
+
+bool ChooseParallelPort(const std::u16string &name) {
+    LinkOperation operation;
+    LinkState &link = Link();
+    CloseDevice(link.parallelHandle);
+    ChangeLinkSettings([&name](LinkState &settings) { settings.lptName = name; });
+    link.parallelHandle = OpenParallelPort(name);
+    return link.parallelHandle != kInvalidHandle;
+}
+
+bool ReopenUsbPrinter() {
+    // One USB handle at most: a printer already open is let go for the new opening.
+    LinkOperation operation;
+    LinkState &link = Link();
+    CloseDevice(link.usbHandle);
+    link.usbHandle = OpenUsbPrinter();
+    return link.usbHandle != kInvalidHandle;
+}
+
+void OpenUsbPrinterIfClosed() {
+    LinkOperation operation;
+    LinkState &link = Link();
+    if (link.usbHandle == kInvalidHandle) {
+        link.usbHandle = OpenUsbPrinter();
+    }
+}
+
+bool PortIsOpen(PortKind kind) {
+    LinkOperation operation;
+    const LinkState &link = Link();
+    switch (kind) {
+        case PortKind::LPT:
+            return link.parallelHandle != kInvalidHandle;
+        case PortKind::COM:
+            return link.serialHandle != kInvalidHandle;
+        case PortKind::USB:
+            return link.usbHandle != kInvalidHandle;
+        case PortKind::NET:
+            return link.printerSocket != kInvalidHandle;
+    }
+    return false;
+}
+
+void KeepPrinterConnection(int socket) {
+    LinkOperation operation;
+    CloseLinkSocket(Link().printerSocket);
+    Link().printerSocket = socket;
+}
+
+void SetMonitorSocket(int socket) {
+    std::lock_guard lock(LinkSettingsMutex());
+    Link().monitorSocket = socket;
+}
+
+void CloseMonitorSocket() {
+    std::lock_guard lock(LinkSettingsMutex());
+    CloseLinkSocket(Link().monitorSocket);
+}
+
 int CloseLinkSocket(int &socket) {
-    std::lock_guard lock(LinkMutex());
     if (socket == kInvalidHandle) {
         return -1;
     }
@@ -143,18 +327,17 @@ int CloseLinkSocket(int &socket) {
 }
 
 int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowControl) {
-    std::lock_guard lock(LinkMutex());
     ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
         return kInvalidHandle;
     }
-    const LinkState &link = Link();
+    const LinkState settings = LinkSettings();
     SerialLine line;
     line.baudRate = baudRate;
-    line.dataBits = link.dataBits;
-    line.parity = static_cast<uint8_t>(link.parity);
-    line.stopBits = static_cast<uint8_t>(link.stopBits);
+    line.dataBits = settings.dataBits;
+    line.parity = static_cast<uint8_t>(settings.parity);
+    line.stopBits = static_cast<uint8_t>(settings.stopBits);
     line.hardwareFlow = flowControl;
     uint32_t framing = 0;
     if (!SerialFramingFlags(line, framing)) {
@@ -170,7 +353,6 @@ int OpenSerialPort(const std::u16string &name, uint32_t baudRate, bool flowContr
 }
 
 int OpenParallelPort(const std::u16string &name) {
-    std::lock_guard lock(LinkMutex());
     ClearOpeningFailure();
     const std::string path = ResolvePortName(name);
     if (path.empty()) {
@@ -194,7 +376,6 @@ int OpenParallelPort(const std::u16string &name) {
 }
 
 int OpenUsbPrinter() {
-    std::lock_guard lock(LinkMutex());
     ClearOpeningFailure();
     int fd = OpenChosenUsbPrinter();
     return fd < 0 ? kInvalidHandle : fd;
@@ -204,11 +385,32 @@ int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout)
     return ConnectWithTimeout(socket, ip, port, timeout, -1);
 }
 
-int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout, int stopFd) {
+int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout,
+                       SendControl &control) {
+    const int result =
+        ConnectWithTimeout(socket, ip, port, timeout, control.StopFd(), [&](int attempt) {
+            SendProgress progress;
+            progress.stage = SendProgress::Stage::Connecting;
+            progress.attempt = attempt;
+            progress.attempts = kConnectAttempts;
+            progress.timeout = timeout;
+            progress.ip = ip;
+            progress.port = port;
+            control.Report(progress);
+        });
+    control.EndReport();
+    return result;
+}
+
+int ConnectWithTimeout(int &socket, uint32_t ip, uint16_t port, Timeout timeout, int stopFd,
+                       const std::function<void(int attempt)> &beforeAttempt) {
     const int64_t waitMicroseconds =
         std::max<int64_t>(0, int64_t{timeout.seconds} * 1000000 + timeout.microseconds);
     int attempts = 0;
     for (;;) {
+        if (beforeAttempt) {
+            beforeAttempt(attempts + 1);
+        }
         socket = CreateTcpSocket();
         if (socket < 0) {
             socket = kInvalidHandle;
@@ -271,12 +473,25 @@ bool StartSockets() {
     return true;
 }
 
-std::unique_ptr<UsbPrinterWatcher> RegisterUsbPrinterNotifications() {
+UsbPrinterNotices::UsbPrinterNotices(std::unique_ptr<UsbPrinterWatcher> watcher)
+    : watcher_(std::move(watcher)) {}
+
+UsbPrinterNotices::~UsbPrinterNotices() = default;
+
+int UsbPrinterNotices::fd() const {
+    return watcher_->fd();
+}
+
+std::vector<UsbPrinterChange> UsbPrinterNotices::readChanges() {
+    return watcher_->readChanges();
+}
+
+std::unique_ptr<UsbPrinterNotices> RegisterUsbPrinterNotifications() {
     auto watcher = std::make_unique<UsbPrinterWatcher>();
     if (watcher->fd() < 0) {
         return nullptr;
     }
-    return watcher;
+    return std::make_unique<UsbPrinterNotices>(std::move(watcher));
 }
 
 void SetConnectAttemptObserver(std::function<void(int attempt, int result)> observer) {

@@ -38,8 +38,10 @@ UsbChoice ChooseUsbPrinter(const std::vector<UsbPrinterDevice> &printers) {
 
 }  // namespace
 
-std::optional<std::string> ChosenUsbPrinterNode(const std::vector<UsbPrinterDevice> &printers) {
-    return ChooseUsbPrinter(printers).node;
+UsbPrinterChoices ListUsbPrinterChoices() {
+    UsbPrinterChoices choices{ListUsbPrinters(), std::nullopt};
+    choices.chosen = ChooseUsbPrinter(choices.printers).node;
+    return choices;
 }
 
 int OpenChosenUsbPrinter() {

@@ -12,5 +12,10 @@
 // or it cannot be opened. Printers after a chosen one that fails are not tried.
 int OpenChosenUsbPrinter();
 
-// The node of printers that OpenChosenUsbPrinter would open; nothing when it would fail.
-std::optional<std::string> ChosenUsbPrinterNode(const std::vector<UsbPrinterDevice> &printers);
+// The USB printers present, in name order, and the node of the one OpenChosenUsbPrinter
+// would open; no node when it would fail.
+struct UsbPrinterChoices {
+    std::vector<UsbPrinterDevice> printers;
+    std::optional<std::string> chosen;
+};
+UsbPrinterChoices ListUsbPrinterChoices();

@@ -31,17 +31,11 @@ QComboBox *List(int id, const QStringList &items) {
 }  // namespace
 
 CComSetDialog::CComSetDialog(QWidget *parent) : KorvexDialog(parent) {
-    ComSelection selection;
-    uint32_t monitorIp = 0;
-    bool defaultMonitorIp = true;
-    {
-        std::lock_guard lock(LinkMutex());
-        const LinkState &link = Link();
-        rememberedPrinterIp_ = link.panelPrinterIp;
-        selection = SelectionFromLink(link);
-        monitorIp = link.monitorIp;
-        defaultMonitorIp = link.defaultMonitorIp;
-    }
+    const LinkState link = LinkSettings();
+    rememberedPrinterIp_ = link.panelPrinterIp;
+    const ComSelection selection = SelectionFromLink(link);
+    const uint32_t monitorIp = link.monitorIp;
+    const bool defaultMonitorIp = link.defaultMonitorIp;
     CloseSerialAndPrinterSocket();
 
     setWindowTitle(QStringLiteral("Com Settings"));
@@ -120,10 +114,7 @@ void CComSetDialog::lockChanged() {
 
 void CComSetDialog::defaultChanged() {
     const bool on = defaultIp_->isChecked();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().defaultMonitorIp = on;
-    }
+    ChangeLinkSettings([on](LinkState &link) { link.defaultMonitorIp = on; });
     if (on) {
         monitorIp_->setAddress(rememberedPrinterIp_);
     }
@@ -133,11 +124,11 @@ void CComSetDialog::defaultChanged() {
 void CComSetDialog::accept() {
     const ComSelection selection{dataBits_->currentIndex(), parity_->currentIndex(),
                                  stopBits_->currentIndex(), timeout_->currentIndex()};
-    {
-        std::lock_guard lock(LinkMutex());
-        LinkState &link = Link();
-        ApplySelection(link, selection, stopBits_->currentText().toStdU16String());
-        link.monitorIp = monitorIp_->address();
-    }
+    const std::u16string stopBitsShown = stopBits_->currentText().toStdU16String();
+    const uint32_t monitorIp = monitorIp_->address();
+    ChangeLinkSettings([&](LinkState &link) {
+        ApplySelection(link, selection, stopBitsShown);
+        link.monitorIp = monitorIp;
+    });
     KorvexDialog::accept();
 }

@@ -3,6 +3,7 @@
 #include "controls/EnterKey.h"
 #include "controls/KorvexDialog.h"
 #include "controls/MainStatusLine.h"
+#include "controls/LongStep.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/StatusText.h"
@@ -361,26 +362,31 @@ void CDlgAutoIp::save() {
 void CDlgAutoIp::testPrint() {
     const Block text = AutoIpTestPrintText(IsChinese);
     readControls();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Timeout timeout;
-    {
-        std::lock_guard lock(LinkMutex());
-        timeout = Link().connectTimeout;
-    }
-    int socket = kInvalidHandle;
-    const int connected = ConnectWithTimeout(socket, ipValue_, kSavedPrinterPort, timeout);
-    if (connected == -1) {
-        SetStatusText(Pick(u"NET:Socket创建失败!", u"Network Socket create failed!"));
-    } else if (connected != 1) {
-        SetStatusText(Pick(u"NET:连接失败!", u"Network connection failed!"));
-    } else if (SocketSend(socket, text.data(), static_cast<int32_t>(text.size())) < 0) {
-        SetStatusText(Pick(u"NET:发送数据失败", u"Network send data failed"));
-    } else {
-        SetStatusText(Pick(u"NET:发送数据成功!", u"Network send data successfully"));
-    }
-    CloseLinkSocket(socket);
+    const Timeout timeout = LinkSettings().connectTimeout;
+    const uint32_t ip = ipValue_;
+    RunLongStep(this, [&](LongStep &step) {
+        int socket = kInvalidHandle;
+        const int connected =
+            ConnectWithTimeout(socket, ip, kSavedPrinterPort, timeout, step.control());
+        if (connected == -1) {
+            SetStatusText(Pick(u"NET:Socket创建失败!", u"Network Socket create failed!"));
+        } else if (connected == kConnectStopped) {
+            SetStatusText(
+                Pick(u"NET:连接失败!（已取消）", u"Network connection failed! (cancelled)"));
+        } else if (connected != 1) {
+            SetStatusText(Pick(u"NET:连接失败!", u"Network connection failed!"));
+        } else if (SocketSend(socket, text.data(), static_cast<int32_t>(text.size()),
+                              {step.control().StopFd(), {}}) < 0) {
+            SetStatusText(
+                step.control().Cancelled()
+                    ? Pick(u"NET:发送数据失败（已取消）", u"Network send data failed (cancelled)")
+                    : Pick(u"NET:发送数据失败", u"Network send data failed"));
+        } else {
+            SetStatusText(Pick(u"NET:发送数据成功!", u"Network send data successfully"));
+        }
+        CloseLinkSocket(socket);
+    });
     ShowStatusTextInMainStatusLine();
-    QApplication::restoreOverrideCursor();
 }
 
 void CDlgAutoIp::dhcpClicked() {

@@ -3,11 +3,11 @@
 #include "controls/EnterKey.h"
 #include "controls/IniReport.h"
 #include "controls/ListLines.h"
+#include "controls/LongStep.h"
 #include "net/core/NetKeys.h"
 #include "controls/MessageBox.h"
 #include "controls/Resources.h"
 #include "link/Conversions.h"
-#include "link/Link.h"
 #include "link/Settings.h"
 #include "link/StatusText.h"
 #include "net/IpAddressField.h"
@@ -21,10 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-void Send(const Block &block) {
-    SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
-}
 
 std::string Ansi(const QString &text) {
     return ToCodePage(text.toStdU16String(), kAnsiCodePage);
@@ -140,17 +136,18 @@ void CNetSetting::refuseTooLong() {
 }
 
 void CNetSetting::sendIp() {
-    Send(SetIpCommand(ip_->address()));
+    SendInLongStep(this, SetIpCommand(ip_->address()));
 }
 void CNetSetting::sendMask() {
-    Send(SetMaskCommand(mask_->address()));
+    SendInLongStep(this, SetMaskCommand(mask_->address()));
 }
 void CNetSetting::sendGateway() {
-    Send(SetGatewayCommand(gateway_->address()));
+    SendInLongStep(this, SetGatewayCommand(gateway_->address()));
 }
 
 void CNetSetting::sendAllAddresses() {
-    Send(SetAllAddressesCommand(ip_->address(), mask_->address(), gateway_->address()));
+    SendInLongStep(this,
+                   SetAllAddressesCommand(ip_->address(), mask_->address(), gateway_->address()));
     storeAddresses();
 }
 
@@ -160,7 +157,7 @@ void CNetSetting::sendWifi() {
         refuseTooLong();
         return;
     }
-    Send(*block);
+    SendInLongStep(this, *block);
     storeWifi();
 }
 
@@ -172,7 +169,7 @@ void CNetSetting::sendEverything() {
         refuseTooLong();
         return;
     }
-    Send(*block);
+    SendInLongStep(this, *block);
     storeAddresses();
     storeWifi();
 }
@@ -187,7 +184,7 @@ void CNetSetting::sendAtCommand() {
             refuseTooLong();
             return;
         case AtCommandRefusal::None:
-            Send(command.block);
+            SendInLongStep(this, command.block);
             return;
     }
 }

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -47,17 +48,24 @@ class SigpipeHeld {
 
 // limitMilliseconds < 0: no limit.
 bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
-               int64_t limitMilliseconds) {
+               int64_t limitMilliseconds, const WriteWatch &watch) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMilliseconds);
     SigpipeHeld held;
     written = 0;
     bool busyAgain = false;
     while (written < length) {
-        ssize_t n = write(fd, bytes + written, length - written);
+        if (StopRequested(watch.stopFd)) {
+            errno = ECANCELED;
+            return false;
+        }
+        ssize_t n = write(fd, bytes + written, std::min(length - written, kWritePiece));
         if (n > 0) {
             written += static_cast<size_t>(n);
             busyAgain = false;
+            if (watch.progress) {
+                watch.progress(written);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -81,12 +89,12 @@ bool WriteLoop(int fd, const uint8_t *bytes, size_t length, size_t &written,
         if (busyAgain) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        pollfd ready{fd, POLLOUT, 0};
-        if (poll(&ready, 1, wait) < 0 && errno != EINTR) {
+        pollfd ready[2] = {{fd, POLLOUT, 0}, {watch.stopFd, POLLIN, 0}};
+        if (poll(ready, watch.stopFd < 0 ? 1 : 2, wait) < 0 && errno != EINTR) {
             return false;
         }
-        if (ready.revents & (POLLERR | POLLNVAL)) {
-            errno = (ready.revents & POLLNVAL) ? EBADF : EIO;
+        if (ready[0].revents & (POLLERR | POLLNVAL)) {
+            errno = (ready[0].revents & POLLNVAL) ? EBADF : EIO;
             return false;
         }
         busyAgain = true;
@@ -100,13 +108,15 @@ int OpenWriteOnlyDevice(const std::string &path) {
     return open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-bool WriteAll(int fd, const uint8_t *bytes, size_t length, size_t &written) {
-    return WriteLoop(fd, bytes, length, written, -1);
+bool WriteAll(int fd, const uint8_t *bytes, size_t length, size_t &written,
+              const WriteWatch &watch) {
+    return WriteLoop(fd, bytes, length, written, -1, watch);
 }
 
 bool WriteWithin(int fd, const uint8_t *bytes, size_t length, size_t &written,
-                 int64_t limitMilliseconds) {
-    return WriteLoop(fd, bytes, length, written, limitMilliseconds < 0 ? 0 : limitMilliseconds);
+                 int64_t limitMilliseconds, const WriteWatch &watch) {
+    return WriteLoop(fd, bytes, length, written, limitMilliseconds < 0 ? 0 : limitMilliseconds,
+                     watch);
 }
 
 bool PurgeDevice(int fd) {

@@ -1,5 +1,7 @@
 #include "platform/SerialDevice.h"
 
+#include "platform/Sockets.h"
+
 // termios2 (any speed through BOTHER) lives in the kernel's headers, which cannot be
 // mixed with <termios.h>; this file speaks to the tty layer through ioctl alone.
 #include <asm/termbits.h>
@@ -8,6 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+// How often a drain looks whether the output queue has emptied.
+constexpr int kDrainLookMilliseconds = 10;
+}  // namespace
 
 bool SerialFramingFlags(const SerialLine &line, uint32_t &flags) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
@@ -82,10 +89,6 @@ int OpenSerialDevice(const std::string &path, const SerialLine &line) {
         return -1;
     }
     ioctl(fd, TIOCEXCL);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
     // A port that refuses its settings still counts as opened.
     termios2 settings{};
     if (ioctl(fd, TCGETS2, &settings) != 0) {
@@ -140,8 +143,22 @@ bool ApplySerialFlowPosition(int fd, int position) {
     return true;
 }
 
-bool DrainSerial(int fd) {
-    return ioctl(fd, TCSBRK, 1) == 0;
+bool DrainSerial(int fd, int stopFd) {
+    // The queue is watched rather than waited on, so that a stop needs no signal.
+    for (;;) {
+        int queued = 0;
+        if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+            return ioctl(fd, TCSBRK, 1) == 0;
+        }
+        if (!SleepUnlessWoken(stopFd, kDrainLookMilliseconds)) {
+            errno = ECANCELED;
+            return false;
+        }
+    }
+}
+
+bool DiscardSerialOutput(int fd) {
+    return ioctl(fd, TCFLSH, TCOFLUSH) == 0;
 }
 
 void CloseSerialDevice(int &fd) {

@@ -28,8 +28,9 @@ struct OpeningModemLines {
 };
 OpeningModemLines ModemLinesForOpening(const SerialLine &line);
 
-// Opens read-write, exclusive (TIOCEXCL), without becoming the controlling terminal and
-// without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
+// Opens read-write, exclusive (TIOCEXCL), non-blocking (writes wait through WriteAll of
+// platform/DeviceFiles.h, which a stop can end), without becoming the controlling terminal
+// and without waiting for carrier, then sets a raw line (no echo, no canonical mode, no
 // output processing, XON/XOFF off, modem lines ignored, receiver on) with the given
 // speed (any rate, through termios2), framing and hardware flow, and the modem lines of
 // ModemLinesForOpening. -1 with errno set when it cannot be opened: EINVAL, before the
@@ -49,7 +50,10 @@ inline constexpr uint8_t kSerialXonCharacter = 0x11;   // DC1
 inline constexpr uint8_t kSerialXoffCharacter = 0x13;  // DC3
 bool ApplySerialFlowPosition(int fd, int position);
 
-// Waits until everything written has left the port.
-bool DrainSerial(int fd);
+// Waits until everything written has left the port; false (ECANCELED) when stopFd (-1:
+// none) turns readable first.
+bool DrainSerial(int fd, int stopFd = -1);
+// Throws away what was written and has not left the port yet.
+bool DiscardSerialOutput(int fd);
 // Ends the exclusive use and closes; sets fd to -1.
 void CloseSerialDevice(int &fd);

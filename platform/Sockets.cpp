@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -15,6 +16,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A socket takes far more than a device at once; larger pieces keep the progress
+// reports few without making a stop wait long.
+constexpr size_t kSendPiece = 16 * kWritePiece;
 
 int MillisecondsLeft(Clock::time_point deadline) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -106,14 +111,23 @@ bool SleepUnlessWoken(int wakeFd, int milliseconds) {
     }
 }
 
-int64_t SendAll(int fd, const uint8_t *bytes, size_t length, int stallMilliseconds) {
+int64_t SendAll(int fd, const uint8_t *bytes, size_t length, int stallMilliseconds,
+                const WriteWatch &watch) {
     size_t sent = 0;
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(stallMilliseconds);
     while (sent < length) {
-        ssize_t n = send(fd, bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (StopRequested(watch.stopFd)) {
+            errno = ECANCELED;
+            return -1;
+        }
+        ssize_t n = send(fd, bytes + sent, std::min(length - sent, kSendPiece),
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             deadline = Clock::now() + std::chrono::milliseconds(stallMilliseconds);
+            if (watch.progress) {
+                watch.progress(sent);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -127,8 +141,8 @@ int64_t SendAll(int fd, const uint8_t *bytes, size_t length, int stallMillisecon
             errno = ETIMEDOUT;
             return -1;
         }
-        pollfd ready{fd, POLLOUT, 0};
-        if (poll(&ready, 1, wait) < 0 && errno != EINTR) {
+        pollfd ready[2] = {{fd, POLLOUT, 0}, {watch.stopFd, POLLIN, 0}};
+        if (poll(ready, watch.stopFd < 0 ? 1 : 2, wait) < 0 && errno != EINTR) {
             return -1;
         }
     }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/WriteWatch.h"
+
 // IPv4 TCP sockets for the printer links. Addresses and ports in host order. No call
 // here ever raises SIGPIPE.
 
@@ -26,8 +28,10 @@ ConnectWait WaitConnected(int fd, int64_t timeoutMicroseconds, int wakeFd = -1);
 bool SleepUnlessWoken(int wakeFd, int milliseconds);
 
 // Hands the whole block to the socket, waiting while it is full; gives up when no byte
-// has been taken for stallMilliseconds. The length, or -1 (errno ETIMEDOUT on a stall).
-int64_t SendAll(int fd, const uint8_t *bytes, size_t length, int stallMilliseconds);
+// has been taken for stallMilliseconds. The length, or -1 (errno ETIMEDOUT on a stall,
+// ECANCELED when the watch stopped it).
+int64_t SendAll(int fd, const uint8_t *bytes, size_t length, int stallMilliseconds,
+                const WriteWatch &watch = {});
 // One receive: bytes received, 0 at the end of the stream, -1 on error.
 int64_t ReceiveSome(int fd, uint8_t *buffer, size_t size);
 int CloseSocket(int fd);

@@ -1,7 +1,7 @@
 #include "app/core/AutoSender.h"
 
 #include "app/core/MainTexts.h"
-#include "link/LinkState.h"
+#include "link/Link.h"
 #include "link/StatusText.h"
 
 #include <chrono>
@@ -22,8 +22,7 @@ std::u16string Fill(std::u16string text, int first, int second) {
 }
 
 int32_t TotalSent() {
-    std::lock_guard lock(LinkMutex());
-    return Link().totalSent;
+    return LinkSettings().totalSent;
 }
 }  // namespace
 

@@ -24,9 +24,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench_send_file: cannot read %s\n", argv[1]);
         return 1;
     }
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = ntohl(address.s_addr);
-    Link().printerPort = static_cast<uint16_t>(std::atoi(argv[3]));
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = ntohl(address.s_addr);
+        link.printerPort = static_cast<uint16_t>(std::atoi(argv[3]));
+    });
     const bool sent = SendToPrinter(block.data(), static_cast<int32_t>(block.size()));
     CloseAllPorts();
     if (!sent) {

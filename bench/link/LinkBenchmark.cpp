@@ -80,9 +80,11 @@ std::vector<uint8_t> Block(size_t size) {
 void SendToPrinterOverNet(benchmark::State &state) {
     DiscardingPrinter printer;
     const std::vector<uint8_t> block = Block(static_cast<size_t>(state.range(0)));
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = kPrinterIp;
-    Link().printerPort = kPrinterPort;
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = kPrinterIp;
+        link.printerPort = kPrinterPort;
+    });
     for (auto _ : state) {
         if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
             state.SkipWithError("SendToPrinter failed");

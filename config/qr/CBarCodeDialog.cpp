@@ -1,5 +1,6 @@
 #include "config/qr/CBarCodeDialog.h"
 
+#include "controls/LongStep.h"
 #include "controls/IniReport.h"
 #include "config/qr/core/EncoderLibrary.h"
 #include "config/qr/core/QrPrintBlocks.h"
@@ -267,11 +268,17 @@ void CBarCodeDialog::print() {
     }
     // A block that did not arrive ends the print: the print command would otherwise draw
     // whatever the printer still holds from before.
-    for (const QrBlock &block : *blocks) {
-        if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
-            MessageBox::show(this, QString::fromStdU16String(StatusText()));
-            return;
+    bool allSent = true;
+    RunLongStep(this, [&](LongStep &) {
+        for (const QrBlock &block : *blocks) {
+            if (!SendToPrinter(block.data(), static_cast<int32_t>(block.size()))) {
+                allSent = false;
+                return;
+            }
         }
+    });
+    if (!allSent) {
+        MessageBox::show(this, QString::fromStdU16String(StatusText()));
     }
 }
 

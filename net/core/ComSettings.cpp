@@ -1,9 +1,6 @@
 #include "net/core/ComSettings.h"
 
 #include "link/Link.h"
-#include "platform/SerialDevice.h"
-
-#include <mutex>
 
 ComSelection SelectionFromLink(const LinkState &link) {
     return {link.dataBits - kFewestDataBits, static_cast<int>(link.parity),
@@ -29,8 +26,6 @@ void ApplySelection(LinkState &link, const ComSelection &selection,
 }
 
 void CloseSerialAndPrinterSocket() {
-    std::lock_guard lock(LinkMutex());
-    LinkState &link = Link();
-    CloseSerialDevice(link.serialHandle);
-    CloseLinkSocket(link.printerSocket);
+    ClosePort(PortKind::COM);
+    ClosePort(PortKind::NET);
 }

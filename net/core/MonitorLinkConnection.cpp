@@ -5,16 +5,18 @@
 #include "net/core/MonitorTexts.h"
 #include "platform/Sockets.h"
 
-#include <mutex>
-
 void ChooseMonitorAddress() {
-    std::lock_guard lock(LinkMutex());
-    LinkState &link = Link();
-    if (link.defaultMonitorIp) {
-        link.monitorIp = link.panelPrinterIp;
+    bool followsPrinterIp = false;
+    ChangeLinkSettings([&followsPrinterIp](LinkState &link) {
+        followsPrinterIp = link.defaultMonitorIp;
+        if (followsPrinterIp) {
+            link.monitorIp = link.panelPrinterIp;
+        }
+        link.monitorPort = kMonitorPort;
+    });
+    if (followsPrinterIp) {
         SetStatusText(Pick(kMonitorOpenChinese, kMonitorOpenEnglish));
     }
-    link.monitorPort = kMonitorPort;
 }
 
 MonitorLinkConnection::MonitorLinkConnection(const RunFlag &flag) : flag_(flag) {}
@@ -25,13 +27,9 @@ MonitorLinkConnection::~MonitorLinkConnection() {
 
 bool MonitorLinkConnection::Connect() {
     Close();
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    {
-        std::lock_guard lock(LinkMutex());
-        ip = Link().monitorIp;
-        port = Link().monitorPort;
-    }
+    const LinkState link = LinkSettings();
+    const uint32_t ip = link.monitorIp;
+    const uint16_t port = link.monitorPort;
     int socket = kInvalidHandle;
     if (ConnectWithTimeout(socket, ip, port, kConnectTimeout, flag_.WakeFd()) != 1) {
         return false;
@@ -40,8 +38,7 @@ bool MonitorLinkConnection::Connect() {
         CloseSocket(socket);
         return false;
     }
-    std::lock_guard lock(LinkMutex());
-    Link().monitorSocket = socket_ = socket;
+    SetMonitorSocket(socket_ = socket);
     return true;
 }
 
@@ -58,7 +55,6 @@ void MonitorLinkConnection::Close() {
     if (socket_ == kInvalidHandle) {
         return;
     }
-    std::lock_guard lock(LinkMutex());
-    CloseLinkSocket(Link().monitorSocket);
+    CloseMonitorSocket();
     socket_ = kInvalidHandle;
 }

@@ -28,9 +28,8 @@ struct LinkPorts {
 
 // Closes LinkState's socket, as every handler of the panel does first.
 LinkPorts CloseSocketAndReadPorts() {
-    std::lock_guard lock(LinkMutex());
-    LinkState &link = Link();
-    CloseLinkSocket(link.printerSocket);
+    ClosePort(PortKind::NET);
+    const LinkState link = LinkSettings();
     return {link.portKind, link.connectTimeout, link.printerPort, link.monitorPort};
 }
 
@@ -186,25 +185,19 @@ uint32_t TemporaryAddressLifetime(Timeout timeout) {
 
 void RunConnectionTest(uint32_t printerIp, const PanelOutput &out) {
     const LinkPorts ports = CloseSocketAndReadPorts();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().printerIp = printerIp;
-    }
+    ChangeLinkSettings([printerIp](LinkState &link) { link.printerIp = printerIp; });
     int socket = kInvalidHandle;
     const bool connected =
         ConnectWithTimeout(socket, printerIp, ports.printerPort, ports.timeout) == 1;
-    {
-        std::lock_guard lock(LinkMutex());
-        LinkState &link = Link();
-        if (connected) {
-            // A print started meanwhile may have opened a connection of its own.
-            CloseLinkSocket(link.printerSocket);
-            link.printerSocket = socket;
-        }
+    if (connected) {
+        // A print started meanwhile may have opened a connection of its own.
+        KeepPrinterConnection(socket);
+    }
+    ChangeLinkSettings([printerIp](LinkState &link) {
         if (link.defaultMonitorIp) {
             link.monitorIp = printerIp;
         }
-    }
+    });
     Show(out, Where::Both,
          connected ? Pick(kConnectTestOkZh, kConnectTestOkPt)
                    : Pick(kConnectTestFailedZh, kConnectTestFailedPt));
@@ -229,10 +222,7 @@ bool RunSetNewIp(uint32_t localIp, uint32_t printerIp, uint32_t newIp, const Pan
         out.pause(kWaitAfterSwitch);
     }
 
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().monitorIp = printerIp;
-    }
+    ChangeLinkSettings([printerIp](LinkState &link) { link.monitorIp = printerIp; });
     bool sent = false;
     std::u16string outcome;
     int socket = kInvalidHandle;

@@ -26,7 +26,8 @@ class LanguageTest : public MainWindowTest {
     QStringList MenuTitles() {
         QStringList titles;
         for (QAction *menu : window().findChild<QMenuBar *>()->actions()) {
-            titles << menu->text();
+            // As shown: the mnemonic's marker is not part of the text.
+            titles << QString(menu->text()).remove(QLatin1Char('&'));
         }
         return titles;
     }

@@ -60,10 +60,7 @@ TEST_F(MainWindowTest, TheMonitorTakesClicksWhileTheMainWindowRuns) {
     RegisterWindowOpeners();
     LoopbackPrinter printer("127.113.6.2", 4000, LoopbackPrinter::Mode::Refuse);
     window_ = std::make_unique<CKORVEXDlg>();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = printer.ip();
-    }
+    ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
     bool started = false;
     QTimer::singleShot(0, [&] {
         Click(1067);
@@ -88,10 +85,7 @@ TEST_F(MainWindowTest, QuittingWithAMonitorOpenLeavesNoThread) {
     LoopbackPrinter printer("127.113.6.1", 4000);
     AnswerStatus(printer);
     Open();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = printer.ip();
-    }
+    ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
     Click(1067);
     ASSERT_EQ(OpenMonitors().size(), 1u);
     OpenMonitors()[0]->findChild<QAbstractButton *>("1014")->click();
@@ -102,8 +96,7 @@ TEST_F(MainWindowTest, QuittingWithAMonitorOpenLeavesNoThread) {
     EXPECT_EQ(MonitorThreads(), 0u);
     EXPECT_TRUE(OpenMonitors().empty());
     EXPECT_TRUE(printer.waitForEnded(0));
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().monitorSocket, kInvalidHandle);
+    EXPECT_EQ(LinkSettings().monitorSocket, kInvalidHandle);
 }
 
 }  // namespace

@@ -56,10 +56,7 @@ class NetworkPanelTest : public MainWindowTest {
         QApplication::processEvents();
     }
     QString Field(int id) { return Find<QLineEdit>(id)->text(); }
-    static uint32_t MonitorIp() {
-        std::lock_guard lock(LinkMutex());
-        return Link().monitorIp;
-    }
+    static uint32_t MonitorIp() { return LinkSettings().monitorIp; }
 
     std::unique_ptr<PtySerialPort> serial_;
 };
@@ -88,11 +85,10 @@ TEST_P(ConnectionTest, ReportsInChineseOrPortugueseAndKeepsTheConnection) {
         Trigger(32840);
     }
     constexpr uint32_t kOtherMonitor = 0x7F6F0163;  // 127.111.1.99
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().defaultMonitorIp = test.defaultMonitorIp;
-        Link().monitorIp = kOtherMonitor;
-    }
+    ChangeLinkSettings([&](LinkState &link) {
+        link.defaultMonitorIp = test.defaultMonitorIp;
+        link.monitorIp = kOtherMonitor;
+    });
     RunStep(1015);
     EXPECT_EQ(StatusLine(), QString::fromUtf8(test.expected));
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{QString::fromUtf8(test.expected)});
@@ -100,11 +96,11 @@ TEST_P(ConnectionTest, ReportsInChineseOrPortugueseAndKeepsTheConnection) {
     if (accepted) {
         EXPECT_TRUE(printer.waitForConnections(1));
     }
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().printerSocket != kInvalidHandle, accepted);
-    EXPECT_EQ(Link().printerIp, printer.ip());
+    EXPECT_EQ(PortIsOpen(PortKind::NET), accepted);
+    const LinkState link = LinkSettings();
+    EXPECT_EQ(link.printerIp, printer.ip());
     // The monitor address follows the printer IP only with the default-monitor-IP flag.
-    EXPECT_EQ(Link().monitorIp, test.defaultMonitorIp ? printer.ip() : kOtherMonitor);
+    EXPECT_EQ(link.monitorIp, test.defaultMonitorIp ? printer.ip() : kOtherMonitor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,8 +133,7 @@ TEST_F(NetworkPanelTest, SetNewIpOverTheNetworkSendsToPort4000AndTakesTheNewAddr
                                 " The printer does not answer at its new address 192.168.1.100 "
                                 "(port 9100).");
     EXPECT_EQ(MonitorIp(), printer.ip());
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().panelPrinterIp, 0xC0A80164u);
+    EXPECT_EQ(LinkSettings().panelPrinterIp, 0xC0A80164u);
 }
 
 struct BlockCase {
@@ -195,8 +190,7 @@ TEST_F(NetworkPanelTest, SetIdOverTheNetworkSendsToPort4000WithoutABox) {
     EXPECT_EQ(printer.bytes(), BytesOf({0x1F, 0x1B, 0x1F, 0x33, 0x01, 0x02, 0x03, 0x04, 0x00}));
     EXPECT_EQ(StatusLine(), "Network send data successfully");
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().printerSocket, kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::NET));
 }
 
 struct FailureCase {
@@ -340,8 +334,7 @@ TEST_F(NetworkPanelTest, ClosingWaitsForTheStepAndShowsNothingAfterwards) {
     QApplication::processEvents();
     EXPECT_TRUE(MessageBox::takeShownTexts().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().printerSocket, kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::NET));
 }
 
 CPingWindow *OpenPingWindow() {

@@ -100,11 +100,10 @@ TEST_F(MainWindowTest, CommunicationSettingsCloseTheNetworkLinkFirst) {
     RegisterWindowOpeners();
     LoopbackPrinter printer("127.30.9.1");
     Open();
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = printer.ip();
-        Link().portKind = PortKind::NET;
-    }
+    ChangeLinkSettings([&](LinkState &link) {
+        link.panelPrinterIp = printer.ip();
+        link.portKind = PortKind::NET;
+    });
     const uint8_t block[] = {0x1B, 0x40};
     ASSERT_TRUE(SendToPrinter(block, sizeof block));
     ASSERT_TRUE(printer.waitForBytes(2));
@@ -112,8 +111,7 @@ TEST_F(MainWindowTest, CommunicationSettingsCloseTheNetworkLinkFirst) {
     bool closedWhileOpen = false;
     QTimer::singleShot(0, [&] {
         if (auto *modal = qobject_cast<CComSetDialog *>(QApplication::activeModalWidget())) {
-            std::lock_guard lock(LinkMutex());
-            closedWhileOpen = Link().printerSocket == kInvalidHandle;
+            closedWhileOpen = !PortIsOpen(PortKind::NET);
             modal->close();
         }
     });

@@ -29,14 +29,6 @@ class PortSelectionTest : public MainWindowTest {
         Open();
         SetContent("AB");
     }
-    static int SerialHandle() {
-        std::lock_guard lock(LinkMutex());
-        return Link().serialHandle;
-    }
-    static int UsbHandle() {
-        std::lock_guard lock(LinkMutex());
-        return Link().usbHandle;
-    }
 
     std::unique_ptr<PtySerialPort> serial_;
 };
@@ -45,17 +37,17 @@ TEST_F(PortSelectionTest, PrintOpensTheSerialPortAndClosesItFiveSecondsAfterTheL
     OpenOnSerialPort();
     Click(1031);
     ASSERT_TRUE(serial_->waitForBytes(2));
-    EXPECT_NE(SerialHandle(), kInvalidHandle);
+    EXPECT_TRUE(PortIsOpen(PortKind::COM));
     EXPECT_EQ(StatusLine().left(5), "COM7 ");
 
     // A second print some time later starts the five seconds again.
     const auto first = Clock::now();
     WaitUntil([&] { return Clock::now() - first > std::chrono::milliseconds(1500); });
-    ASSERT_NE(SerialHandle(), kInvalidHandle);
+    ASSERT_TRUE(PortIsOpen(PortKind::COM));
     Click(1031);
     const auto second = Clock::now();
     ASSERT_TRUE(serial_->waitForBytes(4));
-    ASSERT_TRUE(WaitUntil([&] { return SerialHandle() == kInvalidHandle; }));
+    ASSERT_TRUE(WaitUntil([&] { return !PortIsOpen(PortKind::COM); }));
     EXPECT_GE(Clock::now() - second, std::chrono::milliseconds(4950));
     EXPECT_EQ(serial_->bytes(), "ABAB");
 }
@@ -89,17 +81,15 @@ TEST_F(PortSelectionTest, FlowListDecidesTheFlowOfTheNextOpening) {
     Click(1031);
     ASSERT_TRUE(serial_->waitForBytes(2));
     EXPECT_FALSE(serial_->line().hardwareFlow);
-    std::lock_guard lock(LinkMutex());
-    EXPECT_FALSE(Link().flowControl);
+    EXPECT_FALSE(LinkSettings().flowControl);
 }
 
 TEST_F(PortSelectionTest, SpeedChangeWithThePortClosedOnlyChangesTheLink) {
     OpenOnSerialPort();
     Choose(1009, 8);
     EXPECT_EQ(StatusLine(), "BaudRate=128000");
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().baudRate, 128000u);
-    EXPECT_EQ(Link().serialHandle, kInvalidHandle);
+    EXPECT_EQ(LinkSettings().baudRate, 128000u);
+    EXPECT_FALSE(PortIsOpen(PortKind::COM));
 }
 
 TEST_F(PortSelectionTest, ChoosingUsbClosesTheSerialPortAndSaysUsb) {
@@ -108,13 +98,12 @@ TEST_F(PortSelectionTest, ChoosingUsbClosesTheSerialPortAndSaysUsb) {
     ASSERT_TRUE(serial_->waitForBytes(2));
     const QString before = QString::fromStdU16String(StatusText());
     Click(1002);
-    EXPECT_EQ(SerialHandle(), kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::COM));
     EXPECT_EQ(StatusLine(), "USB:");
     EXPECT_EQ(QString::fromStdU16String(StatusText()), before);
     EXPECT_FALSE(Find<QComboBox>(1008)->isEnabled());
     EXPECT_FALSE(Find<QComboBox>(1009)->isEnabled());
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().portKind, PortKind::USB);
+    EXPECT_EQ(LinkSettings().portKind, PortKind::USB);
 }
 
 TEST_F(PortSelectionTest, PickingASerialPortClosesTheOpenOneAndNamesTheNew) {
@@ -122,10 +111,9 @@ TEST_F(PortSelectionTest, PickingASerialPortClosesTheOpenOneAndNamesTheNew) {
     Click(1031);
     ASSERT_TRUE(serial_->waitForBytes(2));
     ChooseSerialPort("COM8");
-    EXPECT_EQ(SerialHandle(), kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::COM));
     EXPECT_EQ(StatusLine(), "Serial Port: COM8");
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().comName, u"COM8");
+    EXPECT_EQ(LinkSettings().comName, u"COM8");
 }
 
 // The serial list shows the device behind each name; an entry follows its device as it
@@ -161,8 +149,7 @@ TEST_F(PortSelectionTest, SerialListShowsMappedDevicesAndFollowsThemComingAndGoi
     std::filesystem::remove(standIn);
     ASSERT_TRUE(WaitUntil([&] { return !present("COM40"); }));
     EXPECT_EQ(list->currentName(), "COM40");
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().comName, u"COM40");
+    EXPECT_EQ(LinkSettings().comName, u"COM40");
 }
 
 // A loaded name the list does not hold (a device path) chooses no entry, and the list
@@ -193,9 +180,8 @@ TEST_F(PortSelectionTest, ComRadioTakesTheListedNameAndEnablesTheSerialLists) {
     EXPECT_TRUE(Find<QComboBox>(1008)->isEnabled());
     EXPECT_TRUE(Find<QComboBox>(1021)->isEnabled());
     EXPECT_FALSE(Find<QComboBox>(1007)->isEnabled());
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().portKind, PortKind::COM);
-    EXPECT_EQ(Link().comName, u"COM1");
+    EXPECT_EQ(LinkSettings().portKind, PortKind::COM);
+    EXPECT_EQ(LinkSettings().comName, u"COM1");
 }
 
 TEST_F(PortSelectionTest, PickingAParallelPortOpensItAtOnce) {
@@ -204,19 +190,15 @@ TEST_F(PortSelectionTest, PickingAParallelPortOpensItAtOnce) {
     Open();
     Choose(1007, 1);
     EXPECT_EQ(StatusLine(), "Open LPT2 Successfully！");
-    {
-        std::lock_guard lock(LinkMutex());
-        EXPECT_NE(Link().parallelHandle, kInvalidHandle);
-    }
+    EXPECT_TRUE(PortIsOpen(PortKind::LPT));
     Choose(1007, 2);
     EXPECT_EQ(StatusLine().toStdString(),
               "LPT3 is invalid,Please re-select the parallel port! (" +
                   link_.folder().file("no-such-port") +
                   ": no such device — plug it in and switch it on, or map the port to its device "
                   "in section [Ports] of Printer.ini)");
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().parallelHandle, kInvalidHandle);
-    EXPECT_EQ(Link().lptName, u"LPT3");
+    EXPECT_FALSE(PortIsOpen(PortKind::LPT));
+    EXPECT_EQ(LinkSettings().lptName, u"LPT3");
 }
 
 TEST_F(PortSelectionTest, ModelButtonsSetTheModelIndexAndQuvraCountsAsMirelo) {
@@ -234,7 +216,7 @@ TEST_F(PortSelectionTest, ModelButtonsSetTheModelIndexAndQuvraCountsAsMirelo) {
 TEST_F(PortSelectionTest, UsbPrinterPresentAtStartIsOpenedSilently) {
     usb_.add("lp0");
     Open();
-    EXPECT_NE(UsbHandle(), kInvalidHandle);
+    EXPECT_TRUE(PortIsOpen(PortKind::USB));
     EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
 }
 
@@ -244,7 +226,7 @@ TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
     usb_.add("lp0");
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "Detection to a USB printer, open the success!"; }));
-    EXPECT_NE(UsbHandle(), kInvalidHandle);
+    EXPECT_TRUE(PortIsOpen(PortKind::USB));
     Click(1031);
     ASSERT_TRUE(WaitUntil([&] {
         return usb_.contents("lp0") ==
@@ -256,7 +238,7 @@ TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
     usb_.remove("lp0");
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));
-    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::USB));
 }
 
 // A printer arrives while [Ports] pins another that is not there: the arrival text says
@@ -271,7 +253,7 @@ TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
         ": no such device — plug it in and switch it on, or map the port to its device in "
         "section [Ports] of Printer.ini)");
     ASSERT_TRUE(WaitUntil([&] { return StatusLine() == expected; })) << StatusLine().toStdString();
-    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::USB));
     usb_.add("lp1");
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "Detection to a USB printer, open the success!"; }));
@@ -285,7 +267,7 @@ TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
 TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {
     usb_.addInactive("lp1");
     Open();
-    EXPECT_EQ(UsbHandle(), kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::USB));
     usb_.remove("lp1");
     ASSERT_TRUE(
         WaitUntil([&] { return StatusLine() == "USB printer is remove from the computer!"; }));

@@ -38,7 +38,8 @@ QStringList MenuTitles(CKORVEXDlg &window) {
     QStringList titles;
     auto *bar = window.findChild<QMenuBar *>();
     for (QAction *menu : bar->actions()) {
-        titles << menu->text();
+        // As shown: the mnemonic's marker is not part of the text.
+        titles << QString(menu->text()).remove(QLatin1Char('&'));
     }
     return titles;
 }
@@ -69,11 +70,11 @@ TEST_F(MainStartTest, FirstStartWithoutSettingsShowsTheDefaults) {
     EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
     EXPECT_TRUE(Find<QLineEdit>(1105)->isHidden());
     EXPECT_FALSE(IsChinese);
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().portKind, PortKind::NET);
-    EXPECT_EQ(Link().baudRate, 9600u);
-    EXPECT_EQ(Link().printerIp, 0xC0A87B64u);
-    EXPECT_EQ(Link().panelPrinterIp, 0xC0A87B64u);
+    const LinkState link = LinkSettings();
+    EXPECT_EQ(link.portKind, PortKind::NET);
+    EXPECT_EQ(link.baudRate, 9600u);
+    EXPECT_EQ(link.printerIp, 0xC0A87B64u);
+    EXPECT_EQ(link.panelPrinterIp, 0xC0A87B64u);
     EXPECT_EQ(ModelIndex.load(), 2);
 }
 
@@ -142,12 +143,12 @@ TEST_F(MainStartTest, SavedSettingsComeBackIntoTheWindowAndTheLink) {
     EXPECT_TRUE(Find<QComboBox>(1008)->isEnabled());
     EXPECT_EQ(Find<QComboBox>(1009)->currentText(), "115200");
     EXPECT_EQ(Find<QLineEdit>(1011)->text(), "127.30.0.9");
-    std::lock_guard lock(LinkMutex());
-    EXPECT_EQ(Link().portKind, PortKind::COM);
-    EXPECT_EQ(Link().comName, u"COM7");
-    EXPECT_EQ(Link().baudRate, 115200u);
-    EXPECT_EQ(Link().printerIp, 0x7F1E0009u);
-    EXPECT_EQ(Link().monitorIp, 0x7F1E0009u);
+    const LinkState link = LinkSettings();
+    EXPECT_EQ(link.portKind, PortKind::COM);
+    EXPECT_EQ(link.comName, u"COM7");
+    EXPECT_EQ(link.baudRate, 115200u);
+    EXPECT_EQ(link.printerIp, 0x7F1E0009u);
+    EXPECT_EQ(link.monitorIp, 0x7F1E0009u);
 }
 
 // An installed copy whose folder is read-only, with an administrator's Printer.ini in it:
@@ -322,8 +323,7 @@ TEST_F(MainStartTest, UnwiredCommandsExistWithTheirAccelerator) {
 TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToken) {
     std::vector<LaunchRequest> launched;
     SetLaunchHandler([&](const LaunchRequest &request) {
-        std::lock_guard lock(LinkMutex());
-        EXPECT_EQ(Link().printerSocket, kInvalidHandle);
+        EXPECT_FALSE(PortIsOpen(PortKind::NET));
         launched.push_back(request);
         return false;
     });
@@ -333,10 +333,7 @@ TEST_F(MainStartTest, FirmwareUpdateClosesThePortsAndStartsTheUpdaterWithItsToke
     SetContent("A");
     Click(1031);
     ASSERT_TRUE(printer.waitForBytes(1));
-    {
-        std::lock_guard lock(LinkMutex());
-        ASSERT_NE(Link().printerSocket, kInvalidHandle);
-    }
+    ASSERT_TRUE(PortIsOpen(PortKind::NET));
     Click(1083);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].program, ExecutableFolder() + "/myTitle/Updravo");

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,19 @@ pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::st
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+}
+
+// A pseudo-terminal as a pair like pipe2's: ends[0] the side the test reads, ends[1] the
+// terminal the program writes to. 0 when made.
+int OpenTerminal(int ends[2]) {
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0) {
+        return -1;
+    }
+    const char *name = ptsname(ends[0]);
+    ends[1] = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    const winsize size{24, 60, 0, 0};
+    return ends[1] >= 0 && ioctl(ends[1], TIOCSWINSZ, &size) == 0 ? 0 : -1;
 }
 
 int ExitStatusOf(pid_t pid) {
@@ -137,10 +152,10 @@ CliResult RunCli(const std::vector<std::string> &arguments, const std::string &i
     return result;
 }
 
-CliSession::CliSession(const std::vector<std::string> &arguments) {
+CliSession::CliSession(const std::vector<std::string> &arguments, Output output) {
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out[2];
-    if (in < 0 || pipe2(out, O_CLOEXEC) != 0) {
+    if (in < 0 || (output == Output::Pipe ? pipe2(out, O_CLOEXEC) : OpenTerminal(out)) != 0) {
         return;
     }
     pid_ = Spawn(arguments, {}, in, out[1], out[1]);

@@ -19,10 +19,12 @@ CliResult RunCli(const std::vector<std::string> &arguments, const std::string &i
                  const std::vector<std::string> &environment = {});
 
 // korvex-cli running beside the test (a command that runs until it is interrupted):
-// standard input empty, standard output and error gathered together as they come.
+// standard input empty, standard output and error gathered together as they come, through
+// a pipe or, as in a technician's shell, a terminal (a pseudo-terminal 60 columns wide).
 class CliSession {
   public:
-    explicit CliSession(const std::vector<std::string> &arguments);
+    enum class Output { Pipe, Terminal };
+    explicit CliSession(const std::vector<std::string> &arguments, Output output = Output::Pipe);
     // Kills a program that is still running.
     ~CliSession();
     CliSession(const CliSession &) = delete;

@@ -15,8 +15,10 @@ namespace {
 TEST(CommandRun, AfterAFailedBlockTheNextIsNotTried) {
     FreshLink fresh;
     LoopbackPrinter printer("127.117.6.1", 9100, LoopbackPrinter::Mode::Refuse);
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = printer.ip();
+    ChangeLinkSettings([&printer](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = printer.ip();
+    });
     std::atomic<int> attempts{0};
     SetConnectAttemptObserver([&attempts](int, int) { ++attempts; });
     CommandRun run;
@@ -38,8 +40,10 @@ TEST(CommandRun, AfterAFailedBlockTheNextIsNotTried) {
 TEST(CommandRun, CountsWhatWentAndARefusalSendsNothing) {
     FreshLink fresh;
     LoopbackPrinter printer("127.117.6.2");
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = printer.ip();
+    ChangeLinkSettings([&printer](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = printer.ip();
+    });
     CommandRun run;
     EXPECT_TRUE(run.Send({1, 2, 3}));
     EXPECT_TRUE(run.Send({4}));

@@ -30,10 +30,11 @@ class LogoReceipt : public PictureWindowTest {
         virtualPrinter_ = std::make_unique<vprinter::VirtualPrinter>(options, std::move(renderer));
         ASSERT_EQ(virtualPrinter_->Start(), "");
         running_ = std::thread([this] { virtualPrinter_->Run(); });
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = Link().printerIp = 0x7F3C0901;  // 127.60.9.1
-        Link().printerPort = uint16_t(virtualPrinter_->printPort());
+        ChangeLinkSettings([this](LinkState &link) {
+            link.portKind = PortKind::NET;
+            link.panelPrinterIp = link.printerIp = 0x7F3C0901;  // 127.60.9.1
+            link.printerPort = uint16_t(virtualPrinter_->printPort());
+        });
     }
 
     void TearDown() override {
@@ -86,10 +87,7 @@ TEST_F(LogoReceipt, DownloadedLogoIsPrintedDotForDot) {
     CLogoDialog window;
     Click(&window, 1015);
     Click(&window, 1016);
-    {
-        std::lock_guard lock(LinkMutex());
-        CloseLinkSocket(Link().printerSocket);
-    }
+    ClosePort(PortKind::NET);
 
     const QImage receipt = WaitForReceipt();
     ASSERT_FALSE(receipt.isNull());

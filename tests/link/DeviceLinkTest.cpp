@@ -45,13 +45,6 @@ TEST_F(UsbLinkTest, NoPrinterGivesTheUsbFailureText) {
     EXPECT_EQ(StatusText(), u"USB：打开失败!请重新插拔USB或上电!");
 }
 
-TEST_F(UsbLinkTest, WaitCursorIsRestoredWhenTheOpeningFails) {
-    std::string calls;
-    SetWaitCursorHook({[&] { calls += "show;"; }, [&] { calls += "restore;"; }});
-    EXPECT_FALSE(Send("x"));
-    EXPECT_EQ(calls, "show;restore;");
-}
-
 TEST_F(UsbLinkTest, FailedWriteClosesTheHandleAndTheNextSendReopens) {
     // /dev/full takes no byte: every write fails.
     ASSERT_EQ(symlink("/dev/full", (usb_.folder() + "/lp0").c_str()), 0);
@@ -175,7 +168,7 @@ TEST_F(UsbLinkTest, WatcherReportsArrivalAndRemovalOfPrinters) {
 }
 
 TEST_F(UsbLinkTest, RegisteredNoticesReportAnArrivingPrinter) {
-    std::unique_ptr<UsbPrinterWatcher> notices = RegisterUsbPrinterNotifications();
+    std::unique_ptr<UsbPrinterNotices> notices = RegisterUsbPrinterNotifications();
     ASSERT_NE(notices, nullptr);
     usb_.add("lp3");
     pollfd ready{notices->fd(), POLLIN, 0};
@@ -237,6 +230,27 @@ TEST_F(ParallelLinkTest, PrinterThatTakesNothingFailsTheWriteAndKeepsTheHandle) 
     EXPECT_EQ(StatusText(), u"LPT3 send data failed!,please detect connection!");
     EXPECT_NE(Link().parallelHandle, kInvalidHandle);
     close(filler);
+    close(reader);
+}
+
+// A printer that takes part of a block and then nothing: the write runs into its time-out
+// (1 ms a byte and 2 s), and what went counts as sent.
+TEST_F(ParallelLinkTest, WriteThatTimesOutPartWaySucceedsWithTheCountWritten) {
+    const std::string path = link_.folder().file("slow");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(WriteIniText(u"Ports", u"LPT3", FromUtf8(path)));
+    ASSERT_TRUE(OpenPrinterPort());
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    // The FIFO holds one piece of the block; the rest never goes.
+    EXPECT_TRUE(Send(std::string(4100, 'p')));
+    EXPECT_EQ(StatusText(),
+              u"LPT3 send data successfully! current sended:4096 bytes,total sended:4096 bytes ");
+    EXPECT_EQ(LinkSettings().totalSent, 4096);
+    EXPECT_TRUE(PortIsOpen(PortKind::LPT));
+    std::string arrived(8192, '\0');
+    EXPECT_EQ(read(reader, arrived.data(), arrived.size()), 4096);
     close(reader);
 }
 

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,9 +80,14 @@ class UsbEndpoint : public Endpoint {
 
 struct LinkCase {
     const char *name;
-    std::function<std::unique_ptr<Endpoint>(const std::string &folder, int test)> make;
+    PortKind kind;
+    // address: the loopback address of a network printer.
+    std::function<std::unique_ptr<Endpoint>(const std::string &folder, const std::string &address)>
+        make;
     std::u16string english;  // the success text before the counter line
     std::u16string chinese;
+    std::u16string failedEnglish;  // the text of a failed send
+    std::u16string failedChinese;
 };
 
 void PrintTo(const LinkCase &link, std::ostream *out) {
@@ -89,24 +95,35 @@ void PrintTo(const LinkCase &link, std::ostream *out) {
 }
 
 const LinkCase kLinks[] = {
-    {"Net",
-     [](const std::string &, int test) {
-         return std::make_unique<NetEndpoint>("127.10.1." + std::to_string(test));
+    {"Net", PortKind::NET,
+     [](const std::string &, const std::string &address) {
+         return std::make_unique<NetEndpoint>(address);
      },
-     u"Network send data successfully", u"NET:发送数据成功!"},
-    {"Com", [](const std::string &, int) { return std::make_unique<ComEndpoint>(); },
+     u"Network send data successfully", u"NET:发送数据成功!", u"Network send data failed",
+     u"NET:发送数据失败"},
+    {"Com", PortKind::COM,
+     [](const std::string &, const std::string &) { return std::make_unique<ComEndpoint>(); },
      u"COM3 has been sent the data,if the printer is no action,please detect connection!",
-     u"COM3数据已发送!如打印机未动作,请检测连接是否无误！"},
-    {"Lpt", [](const std::string &folder, int) { return std::make_unique<LptEndpoint>(folder); },
-     u"LPT2 send data successfully!", u"LPT2发送数据成功!"},
-    {"Usb", [](const std::string &folder, int) { return std::make_unique<UsbEndpoint>(folder); },
-     u"USB：send data successfully!", u"USB：发送数据成功!"},
+     u"COM3数据已发送!如打印机未动作,请检测连接是否无误！", u"COM3 send data failed!",
+     u"COM3发送数据失败！"},
+    {"Lpt", PortKind::LPT,
+     [](const std::string &folder, const std::string &) {
+         return std::make_unique<LptEndpoint>(folder);
+     },
+     u"LPT2 send data successfully!", u"LPT2发送数据成功!",
+     u"LPT2 send data failed!,please detect connection!", u"LPT2数据发送失败!请检测连接是否无误！"},
+    {"Usb", PortKind::USB,
+     [](const std::string &folder, const std::string &) {
+         return std::make_unique<UsbEndpoint>(folder);
+     },
+     u"USB：send data successfully!", u"USB：发送数据成功!", u"USB：send data failed!",
+     u"USB：发送数据失败!"},
 };
 
 class SendToPrinterTest : public ::testing::TestWithParam<LinkCase> {
   protected:
-    std::unique_ptr<Endpoint> endpoint(int test) {
-        return GetParam().make(link_.folder().path(), test);
+    std::unique_ptr<Endpoint> endpoint(const std::string &address) {
+        return GetParam().make(link_.folder().path(), address);
     }
     FreshLink link_;
 };
@@ -117,7 +134,7 @@ bool Send(const std::string &block) {
 }
 
 TEST_P(SendToPrinterTest, TotalsAccumulateInEnglish) {
-    auto printer = endpoint(1);
+    auto printer = endpoint("127.10.1.1");
     // Line ends and flow-control bytes pass unchanged: the link is raw.
     const std::string first("AB\n\r\x11\x13\x00\x1b@Z", 10);
     ASSERT_TRUE(Send(first));
@@ -131,7 +148,7 @@ TEST_P(SendToPrinterTest, TotalsAccumulateInEnglish) {
 }
 
 TEST_P(SendToPrinterTest, TotalsAccumulateInChinese) {
-    auto printer = endpoint(2);
+    auto printer = endpoint("127.10.1.2");
     IsChinese = true;
     ASSERT_TRUE(Send("0123456789"));
     EXPECT_EQ(StatusText(), GetParam().chinese + u" 本次发送发送数据:10字节,总计发送数据:10字节 ");
@@ -142,7 +159,7 @@ TEST_P(SendToPrinterTest, TotalsAccumulateInChinese) {
 }
 
 TEST_P(SendToPrinterTest, EmptyBlockSucceedsWithZeroThisTime) {
-    auto printer = endpoint(3);
+    auto printer = endpoint("127.10.1.3");
     Link().totalSent = 7;
     ASSERT_TRUE(SendToPrinter(nullptr, 0));
     EXPECT_EQ(StatusText(), GetParam().english + u" current sended:0 bytes,total sended:7 bytes ");
@@ -150,19 +167,77 @@ TEST_P(SendToPrinterTest, EmptyBlockSucceedsWithZeroThisTime) {
 }
 
 TEST_P(SendToPrinterTest, NegativeLengthIsRefusedWithoutWriting) {
-    auto printer = endpoint(4);
+    auto printer = endpoint("127.10.1.4");
     const uint8_t byte = 0x41;
     EXPECT_FALSE(SendToPrinter(&byte, -1));
     EXPECT_EQ(Link().totalSent, 0);
     EXPECT_EQ(printer->received(), "");
 }
 
-TEST_P(SendToPrinterTest, WaitCursorIsShownAndRestoredOnce) {
-    auto printer = endpoint(5);
-    std::string calls;
-    SetWaitCursorHook({[&] { calls += "show;"; }, [&] { calls += "restore;"; }});
-    ASSERT_TRUE(Send("x"));
-    EXPECT_EQ(calls, "show;restore;");
+// A block of many pieces, cancelled once its first piece went: the rest is not sent, the
+// link is closed, nothing is counted, and the control stays cancelled.
+TEST_P(SendToPrinterTest, CancelStopsTheBlockAtAPieceAndClosesTheLink) {
+    auto printer = endpoint("127.115.3.1");
+    const std::string block(256 * 1024, 'x');
+    SendControl control;
+    std::vector<SendProgress> reports;
+    control.onProgress = [&](const SendProgress &progress) {
+        reports.push_back(progress);
+        if (progress.stage == SendProgress::Stage::Sending && progress.sent > 0) {
+            control.Cancel();
+        }
+    };
+    EXPECT_FALSE(SendToPrinter(reinterpret_cast<const uint8_t *>(block.data()),
+                               static_cast<int32_t>(block.size()), &control));
+    EXPECT_EQ(StatusText(), GetParam().failedEnglish + u" (cancelled)");
+    EXPECT_FALSE(PortIsOpen(GetParam().kind));
+    EXPECT_EQ(LinkSettings().totalSent, 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_LT(reports.back().sent, int64_t(block.size()));
+    EXPECT_LT(printer->received().size(), block.size());
+    EXPECT_FALSE(CurrentSendProgress().has_value());
+
+    // Every later send with the control fails at once, without opening the link.
+    reports.clear();
+    IsChinese = true;
+    EXPECT_FALSE(SendToPrinter(reinterpret_cast<const uint8_t *>("next"), 4, &control));
+    EXPECT_EQ(StatusText(), GetParam().failedChinese + u"（已取消）");
+    EXPECT_FALSE(PortIsOpen(GetParam().kind));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The reports of a send: where it connects (the network link), then 0 of the block, then
+// the bytes handed over after every piece, up to the whole block.
+TEST_P(SendToPrinterTest, ProgressGoesFromNothingToTheWholeBlock) {
+    auto printer = endpoint("127.115.3.2");
+    const std::string block(100 * 1000, 'p');
+    SendControl control;
+    std::vector<SendProgress> reports;
+    control.onProgress = [&](const SendProgress &progress) { reports.push_back(progress); };
+    ASSERT_TRUE(SendToPrinter(reinterpret_cast<const uint8_t *>(block.data()),
+                              static_cast<int32_t>(block.size()), &control));
+    ASSERT_GE(reports.size(), 2u);
+    size_t first = 0;
+    if (GetParam().kind == PortKind::NET) {
+        EXPECT_EQ(reports[0].stage, SendProgress::Stage::Connecting);
+        EXPECT_EQ(reports[0].attempt, 1);
+        EXPECT_EQ(reports[0].attempts, 3);
+        EXPECT_EQ(reports[0].ip, 0x7F730302u);
+        EXPECT_EQ(reports[0].port, 9100);
+        first = 1;
+    }
+    int64_t sent = -1;
+    for (size_t i = first; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].stage, SendProgress::Stage::Sending);
+        EXPECT_EQ(reports[i].total, int64_t(block.size()));
+        EXPECT_GT(reports[i].sent, sent);
+        sent = reports[i].sent;
+    }
+    EXPECT_EQ(reports[first].sent, 0);
+    EXPECT_EQ(sent, int64_t(block.size()));
+    EXPECT_FALSE(control.Progress().has_value());
+    ASSERT_TRUE(printer->waitFor(block.size()));
+    EXPECT_EQ(printer->received(), block);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLink, SendToPrinterTest, ::testing::ValuesIn(kLinks),

@@ -10,10 +10,7 @@ namespace {
 
 class ComSetWindow : public ConfigWindowTest {
   protected:
-    static LinkState Snapshot() {
-        std::lock_guard lock(LinkMutex());
-        return Link();
-    }
+    static LinkState Snapshot() { return LinkSettings(); }
     static IpAddressField *MonitorField(QWidget *window) {
         return window->findChild<IpAddressField *>("1034");
     }
@@ -63,15 +60,14 @@ TEST_F(ComSetWindow, LockEnablesAndDisablesTheSerialLists) {
 }
 
 TEST_F(ComSetWindow, OkWithoutChangesKeepsEveryValue) {
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().dataBits = 7;
-        Link().parity = Parity::Mark;
-        Link().stopBits = StopBits::OneAndHalf;
-        Link().connectTimeout = Timeout{12, 0};
-        Link().defaultMonitorIp = false;
-        Link().monitorIp = kMonitorIp;
-    }
+    ChangeLinkSettings([](LinkState &link) {
+        link.dataBits = 7;
+        link.parity = Parity::Mark;
+        link.stopBits = StopBits::OneAndHalf;
+        link.connectTimeout = Timeout{12, 0};
+        link.defaultMonitorIp = false;
+        link.monitorIp = kMonitorIp;
+    });
     CComSetDialog window;
     EXPECT_EQ(Find<QComboBox>(&window, 1012)->currentText(), "1.5");
     EXPECT_TRUE(MonitorField(&window)->isEnabled());
@@ -87,12 +83,11 @@ TEST_F(ComSetWindow, OkWithoutChangesKeepsEveryValue) {
 }
 
 TEST_F(ComSetWindow, DefaultThenCancelKeepsTheFlagButNotTheAddress) {
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().defaultMonitorIp = false;
-        Link().monitorIp = kMonitorIp;
-        Link().panelPrinterIp = kPrinterIp;
-    }
+    ChangeLinkSettings([](LinkState &link) {
+        link.defaultMonitorIp = false;
+        link.monitorIp = kMonitorIp;
+        link.panelPrinterIp = kPrinterIp;
+    });
     CComSetDialog window;
     Click(&window, 1024);
     EXPECT_EQ(MonitorField(&window)->address(), kPrinterIp);
@@ -105,17 +100,13 @@ TEST_F(ComSetWindow, DefaultThenCancelKeepsTheFlagButNotTheAddress) {
 }
 
 TEST_F(ComSetWindow, DefaultThenOkTakesThePrinterIpRememberedAtOpening) {
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().defaultMonitorIp = false;
-        Link().monitorIp = kMonitorIp;
-        Link().panelPrinterIp = kPrinterIp;
-    }
+    ChangeLinkSettings([](LinkState &link) {
+        link.defaultMonitorIp = false;
+        link.monitorIp = kMonitorIp;
+        link.panelPrinterIp = kPrinterIp;
+    });
     CComSetDialog window;
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = 0x7F282899;
-    }
+    ChangeLinkSettings([](LinkState &link) { link.panelPrinterIp = 0x7F282899; });
     Click(&window, 1024);
     Click(&window, 1);
     EXPECT_EQ(Snapshot().monitorIp, kPrinterIp);
@@ -143,9 +134,9 @@ TEST_F(ComSetWindow, OpeningClosesThePrinterSocketSoTheNextSendConnectsAnew) {
     StartPrinter("127.40.41.1");
     const uint8_t first[] = {0x01};
     ASSERT_TRUE(SendToPrinter(first, 1));
-    EXPECT_NE(Snapshot().printerSocket, kInvalidHandle);
+    EXPECT_TRUE(PortIsOpen(PortKind::NET));
     CComSetDialog window;
-    EXPECT_EQ(Snapshot().printerSocket, kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::NET));
     // The printer sees its connection end as soon as the window opens.
     EXPECT_TRUE(printer_->waitForAllEnded());
     EXPECT_EQ(printer_->connectionCount(), 1u);
@@ -153,11 +144,10 @@ TEST_F(ComSetWindow, OpeningClosesThePrinterSocketSoTheNextSendConnectsAnew) {
 
 TEST_F(ComSetWindow, TheNextSerialOpeningTakesTheNewFraming) {
     PtySerialPort port(u"COM3");
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::COM;
-        Link().comName = u"COM3";
-    }
+    ChangeLinkSettings([](LinkState &link) {
+        link.portKind = PortKind::COM;
+        link.comName = u"COM3";
+    });
     const uint8_t first[] = {0x41};
     ASSERT_TRUE(SendToPrinter(first, 1)) << Status().toStdString();
     ASSERT_TRUE(port.waitForBytes(1));
@@ -166,7 +156,7 @@ TEST_F(ComSetWindow, TheNextSerialOpeningTakesTheNewFraming) {
     EXPECT_EQ(port.line().stopBits, 1);
 
     CComSetDialog window;
-    EXPECT_EQ(Snapshot().serialHandle, kInvalidHandle);
+    EXPECT_FALSE(PortIsOpen(PortKind::COM));
     Click(&window, 1051);
     Select(&window, 1010, 3);
     Select(&window, 1011, 2);

@@ -445,10 +445,7 @@ class AutoIpTestPrint : public AutoIpWindow, public ::testing::WithParamInterfac
 TEST_P(AutoIpTestPrint, SendsItsTextToTheFieldsAddress) {
     const TestPrintCase &c = GetParam();
     LoopbackPrinter printer(c.address, 9100, c.mode);
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().connectTimeout = {0, 200000};
-    }
+    ChangeLinkSettings([](LinkState &link) { link.connectTimeout = {0, 200000}; });
     IsChinese = c.chinese;
     CDlgAutoIp window;
     Find<IpAddressField>(&window, 1253)->setAddress(printer.ip());

@@ -113,8 +113,7 @@ class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers
         options.initial.silentStatusPort = silent;
         printer_ = std::make_unique<vprinter::PrinterThread>(options);
         ASSERT_EQ(printer_->error(), "");
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = HostOrder(address);
+        ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = HostOrder(address); });
     }
 
     // Every painting of the window's lamps, as the lamps look afterwards.
@@ -165,10 +164,7 @@ class NetMonitorWindowTest : public ::testing::Test, protected WindowTestHelpers
         return next == wanted.size();
     }
 
-    static int MonitorSocket() {
-        std::lock_guard lock(LinkMutex());
-        return Link().monitorSocket;
-    }
+    static int MonitorSocket() { return LinkSettings().monitorSocket; }
 
     FreshLink link_;
     QLineEdit statusLine_;
@@ -210,8 +206,7 @@ TEST_F(NetMonitorWindowTest, StartLightsTheLampsGreenAndReportsTheConnection) {
     Click(&window, 1014);
     EXPECT_TRUE(
         WaitUntil([&] { return Lamps(&window) == kAllGreen && statusLine_.text() == kConnected; }));
-    std::lock_guard lock(LinkMutex());
-    EXPECT_NE(Link().monitorSocket, kInvalidHandle);
+    EXPECT_NE(MonitorSocket(), kInvalidHandle);
 }
 
 TEST_F(NetMonitorWindowTest, TheLampsAndTheLogFollowThePrinter) {
@@ -321,10 +316,7 @@ TEST_F(NetMonitorWindowTest, ReturnStopsTheWorkerAndClosesTheWindow) {
 // failed attempts, if the close waited for it.
 TEST_F(NetMonitorWindowTest, ClosingDuringAConnectionAttemptLeavesNoThread) {
     LoopbackPrinter printer("127.113.4.8", 4000, LoopbackPrinter::Mode::NeverAccept);
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().panelPrinterIp = printer.ip();
-    }
+    ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
     Attempts attempts;
     CNetMonitor window;
     Watch(window);
@@ -364,21 +356,17 @@ TEST_P(NetMonitorAddress, StartTakesTheMonitorAddressByTheDefaultMonitorIpFlag) 
     const AddressCase &c = GetParam();
     const char *listening = c.followPrinterIp ? c.panelIp : c.monitorIp;
     StartPrinter(listening);
-    {
-        std::lock_guard lock(LinkMutex());
-        Link().defaultMonitorIp = c.followPrinterIp;
-        Link().panelPrinterIp = HostOrder(c.panelIp);
-        Link().monitorIp = HostOrder(c.monitorIp);
-        Link().monitorPort = 9999;
-    }
+    ChangeLinkSettings([&](LinkState &link) {
+        link.defaultMonitorIp = c.followPrinterIp;
+        link.panelPrinterIp = HostOrder(c.panelIp);
+        link.monitorIp = HostOrder(c.monitorIp);
+        link.monitorPort = 9999;
+    });
     CNetMonitor window;
     window.show();
     Click(&window, 1014);
-    {
-        std::lock_guard lock(LinkMutex());
-        EXPECT_EQ(Link().monitorIp, HostOrder(listening));
-        EXPECT_EQ(Link().monitorPort, 4000);
-    }
+    EXPECT_EQ(LinkSettings().monitorIp, HostOrder(listening));
+    EXPECT_EQ(LinkSettings().monitorPort, 4000);
     EXPECT_TRUE(WaitUntil([&] { return statusLine_.text() == kConnected; }));
 }
 

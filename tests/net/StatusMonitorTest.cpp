@@ -109,14 +109,12 @@ class Attempts {
 class StatusMonitorTest : public ::testing::Test {
   protected:
     void AimAt(const LoopbackPrinter &printer) {
-        std::lock_guard lock(LinkMutex());
-        Link().monitorIp = printer.ip();
-        Link().monitorPort = printer.port();
+        ChangeLinkSettings([&](LinkState &link) {
+            link.monitorIp = printer.ip();
+            link.monitorPort = printer.port();
+        });
     }
-    static int MonitorSocket() {
-        std::lock_guard lock(LinkMutex());
-        return Link().monitorSocket;
-    }
+    static int MonitorSocket() { return LinkSettings().monitorSocket; }
     // Answers every status request with the four bytes given.
     static void Answer(LoopbackPrinter &printer, const std::string &status) {
         printer.setResponder([status](const std::string &received) {

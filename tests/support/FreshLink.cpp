@@ -7,13 +7,11 @@
 namespace {
 
 void Reset() {
-    std::lock_guard lock(LinkMutex());
     CloseAllPorts();
-    CloseLinkSocket(Link().monitorSocket);
-    Link() = LinkState{};
+    CloseMonitorSocket();
+    ChangeLinkSettings([](LinkState &link) { link = LinkState{}; });
     IsChinese = false;
     SetStatusText(u"");
-    SetWaitCursorHook({});
     SetConnectAttemptObserver({});
 }
 

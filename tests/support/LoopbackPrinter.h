@@ -14,7 +14,8 @@
 // address from its range so that tests stand alone under ctest -j.
 //
 //   LoopbackPrinter printer("127.10.3.1");          // port 9100, accepts
-//   Link().printerIp = printer.ip();  ... SendToPrinter(...) ...
+//   ChangeLinkSettings([&](LinkState &link) { link.panelPrinterIp = printer.ip(); });
+//   ... SendToPrinter(...) ...
 //   ASSERT_TRUE(printer.waitForBytes(10));
 //   EXPECT_EQ(printer.connection(0), "0123456789");
 //

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,15 +66,32 @@ PtySerialPort::~PtySerialPort() {
 // The reader owns the master: unplug() only asks it to close it, so that no poll is ever
 // left waiting on a closed descriptor.
 void PtySerialPort::run() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPortion = std::chrono::milliseconds(50);
     char buffer[64 * 1024];
+    Clock::time_point nextPortion = Clock::now();
     for (;;) {
         bool paused = false;
+        size_t portion = sizeof buffer;
         {
             std::lock_guard lock(mutex_);
             paused = paused_;
+            if (readRate_ > 0) {
+                portion = std::max<size_t>(1, readRate_ / 20);
+            }
+        }
+        // A slow printer reads its next portion only when its time has come.
+        int wait = -1;
+        bool due = true;
+        if (portion < sizeof buffer) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(nextPortion - Clock::now()).count();
+            due = left <= 0;
+            wait = due ? -1 : static_cast<int>(left);
         }
         pollfd watched[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
-        if (poll(watched, master_ >= 0 && !paused ? 2 : 1, -1) < 0 && errno != EINTR) {
+        const bool watchMaster = master_ >= 0 && !paused && due;
+        if (poll(watched, watchMaster ? 2 : 1, wait) < 0 && errno != EINTR) {
             return;
         }
         if (watched[0].revents != 0) {
@@ -92,10 +110,11 @@ void PtySerialPort::run() {
             }
             continue;
         }
-        if (master_ < 0 || paused || watched[1].revents == 0) {
+        if (!watchMaster || watched[1].revents == 0) {
             continue;
         }
-        ssize_t got = read(master_, buffer, sizeof buffer);
+        ssize_t got = read(master_, buffer, portion);
+        nextPortion = Clock::now() + kPortion;
         std::lock_guard lock(mutex_);
         if (got > 0) {
             bytes_.append(buffer, static_cast<size_t>(got));
@@ -132,6 +151,15 @@ void PtySerialPort::pauseReading() {
 void PtySerialPort::resumeReading() {
     std::lock_guard lock(mutex_);
     paused_ = false;
+    uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) {
+        Fail("eventfd");
+    }
+}
+
+void PtySerialPort::setReadRate(size_t bytesPerSecond) {
+    std::lock_guard lock(mutex_);
+    readRate_ = bytesPerSecond;
     uint64_t one = 1;
     if (write(wake_, &one, sizeof one) != sizeof one) {
         Fail("eventfd");

@@ -51,6 +51,9 @@ class PtySerialPort {
     // A slow printer: while paused, what the program writes waits in the terminal.
     void pauseReading();
     void resumeReading();
+    // A printer that takes only so many bytes a second (0: as fast as they come), in
+    // twenty portions a second.
+    void setReadRate(size_t bytesPerSecond);
 
   private:
     void run();
@@ -65,5 +68,6 @@ class PtySerialPort {
     bool unplugging_ = false;
     bool paused_ = false;
     bool stop_ = false;
+    size_t readRate_ = 0;
     std::thread reader_;
 };

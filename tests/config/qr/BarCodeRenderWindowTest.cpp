@@ -45,11 +45,12 @@ class BarCodeRenderTest : public ::testing::Test {
         ASSERT_EQ(printer_->Start(), "");
         serving_ = std::thread([this] { printer_->Run(); });
 
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = 0x7F320201;  // 127.50.2.1
-        Link().printerIp = 0x7F320201;
-        Link().printerPort = 9100;
+        ChangeLinkSettings([](LinkState &link) {
+            link.portKind = PortKind::NET;
+            link.panelPrinterIp = 0x7F320201;  // 127.50.2.1
+            link.printerIp = 0x7F320201;
+            link.printerPort = 9100;
+        });
     }
     void TearDown() override {
         CloseAllPorts();

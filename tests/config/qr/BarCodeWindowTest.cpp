@@ -58,11 +58,12 @@ class BarCodeWindowTest : public ::testing::Test {
         SetSettingsFolder(folder);
     }
     void usePrinter(const LoopbackPrinter &printer) {
-        std::lock_guard lock(LinkMutex());
-        Link().portKind = PortKind::NET;
-        Link().panelPrinterIp = printer.ip();
-        Link().printerIp = printer.ip();
-        Link().printerPort = printer.port();
+        ChangeLinkSettings([&](LinkState &link) {
+            link.portKind = PortKind::NET;
+            link.panelPrinterIp = printer.ip();
+            link.printerIp = printer.ip();
+            link.printerPort = printer.port();
+        });
     }
 
     std::unique_ptr<CBarCodeDialog> open(const std::string &library = kEncoderLibraryName) {

@@ -88,9 +88,11 @@ class TransportTest : public ::testing::Test {
 TEST_F(TransportTest, NetworkSendsArriveWholeInTheCaptureAndDecodedInTheLog) {
     PrinterThread printer(OnAddress("127.20.1.1", folder_));
     ASSERT_EQ(printer.error(), "");
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = HostOrder("127.20.1.1");
-    Link().printerPort = static_cast<uint16_t>(printer->printPort());
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = HostOrder("127.20.1.1");
+        link.printerPort = static_cast<uint16_t>(printer->printPort());
+    });
     ASSERT_TRUE(Send(kTestPrint));
     ASSERT_TRUE(Send(kCutterTest));
     ASSERT_TRUE(printer->WaitForReceived(kPrintStream, 13, kPatience));
@@ -107,9 +109,11 @@ TEST_F(TransportTest, KeptInMemoryTheCaptureAndTheLogNeedNoFolder) {
     options.keepInMemory = true;
     PrinterThread printer(options);
     ASSERT_EQ(printer.error(), "");
-    Link().portKind = PortKind::NET;
-    Link().panelPrinterIp = HostOrder("127.20.1.4");
-    Link().printerPort = static_cast<uint16_t>(printer->printPort());
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = HostOrder("127.20.1.4");
+        link.printerPort = static_cast<uint16_t>(printer->printPort());
+    });
     ASSERT_TRUE(Send(kCutterTest));
     ASSERT_TRUE(printer->WaitForReceived(kPrintStream, kCutterTest.size(), kPatience));
     EXPECT_EQ(printer->Captured(kPrintStream), kCutterTest);
@@ -126,8 +130,10 @@ TEST_F(TransportTest, SerialSendsThroughThePtyArriveWholeAndDecoded) {
     PrinterThread printer(options);
     ASSERT_EQ(printer.error(), "");
     ASSERT_EQ(printer->ptyPath().rfind("/dev/pts/", 0), 0u) << printer->ptyPath();
-    Link().portKind = PortKind::COM;
-    Link().comName = FromUtf8(printer->ptyPath());
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::COM;
+        link.comName = FromUtf8(printer->ptyPath());
+    });
     ASSERT_TRUE(Send(kTestPrint));
     ASSERT_TRUE(Send(kCutterTest));
     ASSERT_TRUE(printer->WaitForReceived(kSerialStream, 13, kPatience));
@@ -142,8 +148,10 @@ TEST_F(TransportTest, ParallelSendsThroughTheFifoArriveWholeAndLeaveNoFifoBehind
     options.devicePath = folder_.file("lp0");
     PrinterThread printer(options);
     ASSERT_EQ(printer.error(), "");
-    Link().portKind = PortKind::LPT;
-    Link().lptName = FromUtf8(folder_.file("lp0"));
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::LPT;
+        link.lptName = FromUtf8(folder_.file("lp0"));
+    });
     ASSERT_TRUE(Send(kTestPrint));
     CloseAllPorts();  // as the five-second timer does; the next send opens it again
     ASSERT_TRUE(Send(kCutterTest));
