@@ -28,6 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kControlLineLimit = 4096;
+// The most of one read interpreted before what it printed is drawn.
+constexpr size_t kDrawPiece = 8192;
 
 }  // namespace
 
@@ -270,7 +272,14 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         if (options_.keepInMemory) {
             stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
         }
-        const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes);
+    }
+    // A piece at a time, each drawn before the next is interpreted: what waits to be drawn
+    // stays small however much one read brings.
+    for (size_t done = 0; done < bytes.size(); done += kDrawPiece) {
+        const size_t size = std::min(kDrawPiece, bytes.size() - done);
+        const bool last = done + size == bytes.size();
+        std::unique_lock lock(mutex_);
+        const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes.subspan(done, size));
         const bool statusPort = stream.name == kConfigStream;
         if (!reply.empty() && replyFd >= 0 && !(statusPort && state_.silentStatusPort)) {
             if (statusPort && (state_.statusDelayMilliseconds > 0 || !lateReplies_.empty())) {
@@ -289,12 +298,13 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         }
         // A short read means the sender has been caught up with: what its bytes did is on
         // disk before anyone waiting for them is told.
-        if (bytes.size() < kReadSize) {
+        if (last && bytes.size() < kReadSize) {
             Report(output_.Flush());
         }
         stream.lastData = Clock::now();
+        lock.unlock();
+        Draw(stream);
     }
-    Draw(stream);
 }
 
 void VirtualPrinter::Draw(Stream &stream) {
