@@ -274,9 +274,11 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         }
     }
     // A piece at a time, each drawn before the next is interpreted: what waits to be drawn
-    // stays small however much one read brings.
-    for (size_t done = 0; done < bytes.size(); done += kDrawPiece) {
-        const size_t size = std::min(kDrawPiece, bytes.size() - done);
+    // stays small however much one read brings. Without paper the read is one piece.
+    const size_t pieceSize = deferred_ ? kDrawPiece : bytes.size();
+    bool stateChanged = false;
+    for (size_t done = 0; done < bytes.size(); done += pieceSize) {
+        const size_t size = std::min(pieceSize, bytes.size() - done);
         const bool last = done + size == bytes.size();
         std::unique_lock lock(mutex_);
         const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes.subspan(done, size));
@@ -293,7 +295,9 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
                 Report(WriteReply(replyFd, socket, reply));
             }
         }
-        if (stream.interpreter->TakeStateChanged()) {
+        // state.json once a read, not once a piece.
+        stateChanged = stream.interpreter->TakeStateChanged() || stateChanged;
+        if (last && stateChanged) {
             StateChanged();
         }
         // A short read means the sender has been caught up with: what its bytes did is on
@@ -303,13 +307,17 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         }
         stream.lastData = Clock::now();
         lock.unlock();
-        Draw(stream);
+        // Those waiting for the bytes are told once the whole read is done and on disk.
+        Draw(stream, last);
     }
 }
 
-void VirtualPrinter::Draw(Stream &stream) {
+void VirtualPrinter::Draw(Stream &stream, bool settle) {
     if (deferred_ && stream.side == Side::Printing) {
         deferred_->DrawOnto(*sink_);
+    }
+    if (!settle) {
+        return;
     }
     std::lock_guard lock(mutex_);
     stream.settled = stream.interpreter->Received();

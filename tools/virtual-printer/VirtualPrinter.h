@@ -94,8 +94,9 @@ class VirtualPrinter {
 
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
-    // Draws what the print links' commands put on paper, without holding the state.
-    void Draw(Stream &stream);
+    // Draws what the print links' commands put on paper, without holding the state; with
+    // settle, then tells those waiting that the stream's bytes so far are done.
+    void Draw(Stream &stream, bool settle = true);
     void ServePrinting(int stopFd, int controlFd, int replyFd);
     void TakeIncomingConnections();
     void ReadConnection(std::vector<Connection> &connections, size_t index,
