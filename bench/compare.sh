@@ -25,9 +25,11 @@ fi
 build=${KORVEX_COMPARE_BUILD:-build/release}
 runs=${KORVEX_COMPARE_RUNS:-5}
 bin=$build/bin
+benches=$build/bench/bin
 convert=/usr/bin/convert-im6.q16  # Debian's ImageMagick, whatever else is on the PATH
-for tool in "$bin/bench_send_file" "$bin/bench_picture_block" "$bin/bench_first_paint" \
-  "$bin/bench_imaging" "$bin/korvex-virtual-printer"; do
+for tool in "$benches/bench_send_file" "$benches/bench_picture_block" \
+  "$benches/bench_first_paint" "$benches/bench_imaging" "$benches/bench_status_latency" \
+  "$bin/korvex-virtual-printer"; do
   if [[ ! -x $tool ]]; then
     echo "compare: $tool is missing; build $build first (see the head of this script)" >&2
     exit 2
@@ -85,7 +87,7 @@ await_listener 127.119.0.1 9100
 : >"$work/send.base"
 for _ in $(seq "$runs"); do
   start=$(now)
-  "$bin/bench_send_file" "$work/block.bin" 127.119.0.1 9100
+  "$benches/bench_send_file" "$work/block.bin" 127.119.0.1 9100
   ms_since "$start" >>"$work/send.ours"
   start=$(now)
   socat -u OPEN:"$work/block.bin" TCP:127.119.0.1:9100
@@ -100,7 +102,7 @@ report "SendToPrinter 64 MiB vs socat, one listener" ms "$work/send.ours" "$work
 : >"$work/picture.base"
 for _ in $(seq "$runs"); do
   start=$(now)
-  "$bin/bench_picture_block" "$work/picture.png" "$work/picture.block"
+  "$benches/bench_picture_block" "$work/picture.png" "$work/picture.block"
   ms_since "$start" >>"$work/picture.ours"
   start=$(now)
   "$convert" "$work/picture.png" -threshold 50% "$work/picture.pbm"
@@ -109,7 +111,7 @@ done
 report "picture 2000x2000 PNG to block vs convert -threshold 50%" ms "$work/picture.ours" "$work/picture.base"
 
 # ---- Packing: decoded pixels to printer dots against copying the same pixels.
-"$bin/bench_imaging" --benchmark_repetitions="$runs" --benchmark_format=csv \
+"$benches/bench_imaging" --benchmark_repetitions="$runs" --benchmark_format=csv \
   --benchmark_report_aggregates_only=false 2>/dev/null |
   awk -F, -v dir="$work" '$1 ~ /^"[A-Za-z]+\/576x4096"$/ {
       name = $1; gsub(/"|\/.*/, "", name); print $3 > (dir "/" name ".pack") }'
@@ -180,6 +182,20 @@ for case in "norender 64" "render 8"; do
     'BEGIN {printf "  virtual printer %-8s: %.1f MB/s best, %.1f MB/s median\n", k, m * 1048576 / b / 1000, m * 1048576 / d / 1000}'
 done
 
+# ---- Status answers while 50 connections stream the receipts to the printer, which
+# draws them: one status request after another for 10 s, each timed to its whole answer.
+head -c $((64 << 10)) "$work/stream.bin" >"$work/stream64k.bin"
+rm -rf "$work/status-out"
+coproc status_printer { exec "$bin/korvex-virtual-printer" --bind 127.119.0.4 --print-port 9100 \
+  --status-port 4000 --discovery-port off --idle-ms 50 --out "$work/status-out" 2>&1 </dev/null; }
+status_pid=$status_printer_PID
+while read -r line <&"${status_printer[0]}"; do [[ $line == *ready* ]] && break; done
+read -r answers median p99 slowest < <("$benches/bench_status_latency" 127.119.0.4 9100 4000 \
+  "$work/stream64k.bin" 50 10)
+kill -TERM "$status_pid"
+wait "$status_pid" || true
+echo "  status answers while 50 clients stream receipts: $answers in 10 s; median $median ms, p99 $p99 ms, slowest $slowest ms"
+
 # ---- Start-up: the main window's first paint against a plain Qt dialog of its size
 #      showing three labels.
 : >"$work/start.ours"
@@ -188,7 +204,7 @@ done
 : >"$work/memory.base"
 for _ in $(seq "$runs"); do
   for kind in main bare; do
-    read -r _ paint _ rss _ < <("$bin/bench_first_paint" "$kind" "$(now)" 2>/dev/null)
+    read -r _ paint _ rss _ < <("$benches/bench_first_paint" "$kind" "$(now)" 2>/dev/null)
     if [[ $kind == main ]]; then
       echo "$paint" >>"$work/start.ours"
       echo "$rss" >>"$work/memory.ours"

@@ -86,14 +86,14 @@ bool LoadPicturePreview(QWidget *window, PicturePreviewBox *box, QLineEdit *stat
                         const QString &path, bool withSizeNote) {
     box->clear();
     // The preview reads BMP files only, whatever the file's name says.
-    const DecodeResult decoded =
+    DecodeResult decoded =
         DecodePictureFile(LocalPath(path), AcceptedPictures::BmpOnly, QtPictureReader());
     if (!decoded.ok()) {
         MessageBox::show(window, PreviewFailureText(decoded), QString(), QMessageBox::Ok,
                          QMessageBox::Information);
         return false;
     }
-    const QImage picture = PictureImage(decoded.picture);
+    const QImage picture = PictureImage(std::move(decoded.picture));
     const int w = picture.width();
     const int h = picture.height();
     box->setGeometry(box->x(), box->y(), w, h);

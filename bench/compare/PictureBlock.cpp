@@ -1,10 +1,12 @@
 // bench_picture_block PICTURE OUT: the program's way from a picture file to the printer
-// block that prints it (decode, pack row by row, GS v 0), written to OUT.
+// block that prints it (decode, pack row by row, GS v 0), written to OUT. The windows do
+// this inside the running program; here Qt starts only what decoding needs (no platform
+// plugin, no fonts), as ImageMagick's side starts only itself.
 #include "imaging/PicturePreview.h"
 #include "imaging/core/OneBitImage.h"
 #include "imaging/core/PictureCommands.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -15,7 +17,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
+    QCoreApplication application(qtArgc, argv);
     const DecodeResult decoded = DecodePicture(QString::fromLocal8Bit(argv[1]));
     if (!decoded.ok()) {
         std::fprintf(stderr, "bench_picture_block: cannot decode %s\n", argv[1]);

@@ -136,24 +136,49 @@ bool ReadColours(std::string_view bytes, Layout &layout) {
 }
 
 // One colour channel of a bit-field pixel, stretched to eight bits.
-uint8_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) {
-        return 0;
+class Channel {
+  public:
+    explicit Channel(uint32_t mask)
+        : mask_(mask),
+          shift_(mask == 0 ? 0 : std::countr_zero(mask)),
+          top_(mask == 0 ? 0 : mask >> shift_) {}
+
+    uint8_t operator()(uint32_t pixel) const {
+        if (mask_ == 0) {
+            return 0;
+        }
+        const uint64_t value = (pixel & mask_) >> shift_;
+        return uint8_t(top_ == 255 ? value : value * 255 / top_);
     }
-    const int shift = std::countr_zero(mask);
-    const uint32_t top = mask >> shift;
-    return uint8_t(uint64_t((pixel & mask) >> shift) * 255 / top);
-}
+
+  private:
+    uint32_t mask_;
+    int shift_;
+    uint64_t top_;
+};
+
+class BitFields {
+  public:
+    explicit BitFields(const std::array<uint32_t, 3> &masks)
+        : red_(masks[0]), green_(masks[1]), blue_(masks[2]) {}
+    Rgb operator()(uint32_t pixel) const { return Rgb{red_(pixel), green_(pixel), blue_(pixel)}; }
+
+  private:
+    Channel red_;
+    Channel green_;
+    Channel blue_;
+};
 
 class Canvas {
   public:
     explicit Canvas(const Layout &layout)
-        : layout_(layout), picture_(layout.width, layout.height) {}
+        : layout_(layout), picture_(DecodedPicture::ForOverwrite(layout.width, layout.height)) {}
 
     // Row of the file (0 is the first row stored) to the picture's row from the top.
     uint32_t PictureRow(uint32_t fileRow) const {
         return layout_.topDown ? fileRow : layout_.height - 1 - fileRow;
     }
+    Rgb *Row(uint32_t fileRow) { return picture_.Row(PictureRow(fileRow)); }
     bool SetIndex(uint32_t x, uint32_t fileRow, uint32_t index) {
         if (index >= layout_.palette.size()) {
             return false;
@@ -161,20 +186,28 @@ class Canvas {
         picture_.Set(x, PictureRow(fileRow), layout_.palette[index]);
         return true;
     }
-    void SetBitFields(uint32_t x, uint32_t fileRow, uint32_t pixel) {
-        picture_.Set(x, PictureRow(fileRow),
-                     Rgb{Channel(pixel, layout_.masks[0]), Channel(pixel, layout_.masks[1]),
-                         Channel(pixel, layout_.masks[2])});
-    }
-    void SetRgb(uint32_t x, uint32_t fileRow, Rgb colour) {
-        picture_.Set(x, PictureRow(fileRow), colour);
-    }
     DecodedPicture Take() { return std::move(picture_); }
 
   private:
     const Layout &layout_;
     DecodedPicture picture_;
 };
+
+// One stored row of palette indices; false at an index past the palette.
+bool DecodeIndexRow(const uint8_t *in, const Layout &layout, Rgb *out) {
+    const int bits = layout.bitsPerPixel;
+    const uint32_t mask = (1u << bits) - 1;
+    const size_t entries = layout.palette.size();
+    for (uint32_t x = 0; x < layout.width; ++x) {
+        const size_t bit = size_t(x) * bits;
+        const uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & mask;
+        if (index >= entries) {
+            return false;
+        }
+        out[x] = layout.palette[index];
+    }
+    return true;
+}
 
 // Rows of stride bytes; the last row may lack its padding, as some writers leave it out.
 std::optional<DecodedPicture> DecodeRows(std::string_view bytes, const Layout &layout) {
@@ -184,27 +217,34 @@ std::optional<DecodedPicture> DecodeRows(std::string_view bytes, const Layout &l
         return std::nullopt;
     }
     Canvas canvas(layout);
-    const int bits = layout.bitsPerPixel;
+    const BitFields bitFields(layout.masks);
+    const auto *file = reinterpret_cast<const uint8_t *>(bytes.data());
+    const uint32_t width = layout.width;
     for (uint32_t row = 0; row < layout.height; ++row) {
-        const size_t start = layout.pixelOffset + size_t(stride * row);
-        for (uint32_t x = 0; x < layout.width; ++x) {
-            if (bits <= 8) {
-                const size_t bit = size_t(x) * bits;
-                const uint8_t byte = uint8_t(bytes[start + bit / 8]);
-                const uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                if (!canvas.SetIndex(x, row, index)) {
+        const uint8_t *in = file + layout.pixelOffset + size_t(stride * row);
+        Rgb *out = canvas.Row(row);
+        switch (layout.bitsPerPixel) {
+            case 16:
+                for (uint32_t x = 0; x < width; ++x) {
+                    out[x] = bitFields(uint32_t(in[2 * x] | in[2 * x + 1] << 8));
+                }
+                break;
+            case 24:
+                for (uint32_t x = 0; x < width; ++x) {
+                    out[x] = Rgb{in[3 * x + 2], in[3 * x + 1], in[3 * x]};
+                }
+                break;
+            case 32:
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint8_t *p = in + 4 * size_t(x);
+                    out[x] = bitFields(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                       uint32_t(p[3]) << 24);
+                }
+                break;
+            default:  // 1, 4 or 8 bits, palette indices
+                if (!DecodeIndexRow(in, layout, out)) {
                     return std::nullopt;
                 }
-            } else if (bits == 16) {
-                canvas.SetBitFields(x, row, U16(bytes, start + 2 * size_t(x)));
-            } else if (bits == 24) {
-                const size_t at = start + 3 * size_t(x);
-                canvas.SetRgb(
-                    x, row,
-                    Rgb{uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])});
-            } else {
-                canvas.SetBitFields(x, row, U32(bytes, start + 4 * size_t(x)));
-            }
         }
     }
     return canvas.Take();

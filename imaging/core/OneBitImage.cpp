@@ -1,12 +1,71 @@
 #include "imaging/core/OneBitImage.h"
 
-DecodedPicture::DecodedPicture(uint32_t width, uint32_t height)
-    : width(width), height(height), pixels(size_t(width) * height, Rgb{255, 255, 255}) {}
+#include <algorithm>
+#include <cstring>
 
 namespace {
-bool IsDark(const Rgb &pixel) {
-    return IsDarkPixel(pixel.r, pixel.g, pixel.b);
+
+// R + 256 G + 65536 B is below 8000000 = 31250 * 256 exactly when 256 B + G (the sum
+// divided by 256, rounded down) is below 31250, since R < 256: red never decides. The
+// 16-bit form lets the vectoriser test eight or sixteen pixels in one register.
+static_assert(DarkThreshold % 256 == 0 && DarkThreshold / 256 <= UINT16_MAX);
+constexpr uint16_t kDarkBlueGreenLimit = uint16_t(DarkThreshold / 256);
+
+inline uint8_t DarkFlag(const Rgb &pixel) {
+    return uint8_t(uint16_t(pixel.b << 8 | pixel.g) < kDarkBlueGreenLimit);
 }
+
+// Eight flags of 0 or 1, the first pixel's in the lowest byte, as one byte with the first
+// pixel in the most significant bit: the multiplication moves flag i to bit 63 - i.
+inline uint8_t FlagsToByte(const uint8_t *flags) {
+    uint64_t eight;
+    std::memcpy(&eight, flags, sizeof eight);
+    return uint8_t((eight * 0x8040201008040201u) >> 56);
+}
+
+// Groups of eight pixels a piece, so that the flags stay in the first level of the cache.
+constexpr size_t kGroupsAPiece = 256;
+
+// groups * 8 pixels into groups bytes, stride bytes apart.
+void PackWholeGroups(const Rgb *pixels, size_t groups, uint8_t *out, size_t stride) {
+    uint8_t flags[kGroupsAPiece * 8];
+    for (size_t done = 0; done < groups; done += kGroupsAPiece) {
+        const size_t piece = std::min(kGroupsAPiece, groups - done);
+        const Rgb *from = pixels + done * 8;
+        for (size_t i = 0; i < piece * 8; ++i) {
+            flags[i] = DarkFlag(from[i]);
+        }
+        for (size_t i = 0; i < piece; ++i) {
+            out[(done + i) * stride] = FlagsToByte(flags + i * 8);
+        }
+    }
+}
+
+// count pixels of a row, in the order they lie, one bit each; the bytes stride apart.
+void PackPixels(const Rgb *pixels, size_t count, uint8_t *out, size_t stride = 1) {
+    const size_t groups = count / 8;
+    PackWholeGroups(pixels, groups, out, stride);
+    if (const size_t rest = count % 8; rest > 0) {
+        uint8_t flags[8] = {};
+        for (size_t i = 0; i < rest; ++i) {
+            flags[i] = DarkFlag(pixels[groups * 8 + i]);
+        }
+        out[groups * stride] = FlagsToByte(flags);
+    }
+}
+
+// Rows of an 8 x 8 block of dots, the top row in the most significant byte and each row's
+// leftmost dot in its most significant bit, turned into its columns in the same form.
+inline uint64_t TransposeEightByEight(uint64_t x) {
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAu;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCu;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0u;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
 }  // namespace
 
 OneBitImage PackRowRaster(const DecodedPicture &picture) {
@@ -15,15 +74,9 @@ OneBitImage PackRowRaster(const DecodedPicture &picture) {
     image.width = picture.width;
     image.height = picture.height;
     const size_t bytesPerRow = image.BytesPerRow();
-    image.data.assign(bytesPerRow * image.Rows(), 0);
+    image.data.resize(bytesPerRow * image.Rows());
     for (uint32_t y = 0; y < picture.height; ++y) {
-        const Rgb *row = &picture.pixels[size_t(y) * picture.width];
-        uint8_t *out = &image.data[size_t(y) * bytesPerRow];
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            if (IsDark(row[x])) {
-                out[x / 8] |= uint8_t(0x80u >> (x % 8));
-            }
-        }
+        PackPixels(picture.Row(y), picture.width, &image.data[size_t(y) * bytesPerRow]);
     }
     return image;
 }
@@ -34,15 +87,50 @@ OneBitImage PackColumnBands(const DecodedPicture &picture) {
     image.width = picture.width;
     image.height = picture.height;
     const size_t bands = image.Bands();
-    // Columns past the picture width stay zero, so the data holds whole groups of 8.
-    image.data.assign(size_t(image.Columns()) * bands, 0);
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        const Rgb *row = &picture.pixels[size_t(y) * picture.width];
-        const size_t band = y / 8;
-        const uint8_t bit = uint8_t(0x80u >> (y % 8));
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            if (IsDark(row[x])) {
-                image.data[size_t(x) * bands + band] |= bit;
+    const size_t groups = image.BytesPerRow();
+    // Columns past the picture width and rows past its height stay zero, so the data
+    // holds whole groups of 8.
+    image.data.resize(size_t(image.Columns()) * bands);
+    // Eight bands (64 rows) at a time, a piece of columns at a time: each row is packed
+    // as a raster row, the eight row bytes of a group of columns side by side; each such
+    // 8 x 8 block of dots is turned on its side into eight column bytes, and a column's
+    // bytes of the eight bands, which lie side by side in the data, are stored at once.
+    constexpr size_t kBandsAtOnce = 8;
+    uint8_t blocks[kBandsAtOnce][kGroupsAPiece][8];
+    for (size_t firstBand = 0; firstBand < bands; firstBand += kBandsAtOnce) {
+        const size_t bandCount = std::min(kBandsAtOnce, bands - firstBand);
+        for (size_t done = 0; done < groups; done += kGroupsAPiece) {
+            const size_t piece = std::min(kGroupsAPiece, groups - done);
+            const size_t firstColumn = done * 8;
+            const size_t columns = std::min<size_t>(piece * 8, picture.width - firstColumn);
+            for (size_t k = 0; k < bandCount; ++k) {
+                for (uint32_t r = 0; r < 8; ++r) {
+                    const size_t y = (firstBand + k) * 8 + r;
+                    if (y < picture.height) {
+                        PackPixels(picture.Row(uint32_t(y)) + firstColumn, columns,
+                                   &blocks[k][0][r], 8);
+                    } else {
+                        for (size_t g = 0; g < piece; ++g) {
+                            blocks[k][g][r] = 0;
+                        }
+                    }
+                }
+            }
+            for (size_t g = 0; g < piece; ++g) {
+                uint64_t columnBytes[8] = {};  // byte k: the column's byte of band k
+                for (size_t k = 0; k < bandCount; ++k) {
+                    uint64_t block;
+                    std::memcpy(&block, blocks[k][g], sizeof block);
+                    // The top row into the most significant byte, then on its side.
+                    block = TransposeEightByEight(__builtin_bswap64(block));
+                    for (int c = 0; c < 8; ++c) {
+                        columnBytes[c] |= ((block >> (56 - 8 * c)) & 0xFF) << (8 * k);
+                    }
+                }
+                uint8_t *column = &image.data[(firstColumn + g * 8) * bands + firstBand];
+                for (int c = 0; c < 8; ++c) {
+                    std::memcpy(column + size_t(c) * bands, &columnBytes[c], bandCount);
+                }
             }
         }
     }

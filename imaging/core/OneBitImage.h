@@ -1,29 +1,10 @@
 #pragma once
 
+#include "imaging/core/DecodedPicture.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// A picture as the conversion sees it: colour channels only, top-left pixel first,
-// rows from top to bottom. A file that cannot be decoded gives 0 x 0.
-struct Rgb {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-};
-
-struct DecodedPicture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<Rgb> pixels;  // width * height, row after row
-
-    DecodedPicture() = default;
-    // A picture of the given size, every pixel white.
-    DecodedPicture(uint32_t width, uint32_t height);
-
-    const Rgb &At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-    void Set(uint32_t x, uint32_t y, Rgb colour) { pixels[size_t(y) * width + x] = colour; }
-};
 
 // The packed colour R + 256 G + 65536 B is compared, not a brightness: blue decides
 // first, then green, then red.

@@ -35,6 +35,8 @@ std::optional<PictureSize> HeaderSize(std::string_view bytes) {
     return PictureSize{uint32_t(size.width()), uint32_t(size.height())};
 }
 
+// The decoded image's own buffer becomes the picture's pixels: Qt's 32-bit ARGB pixels
+// are laid out as Rgb is.
 std::optional<DecodedPicture> Decode(std::string_view bytes) {
     BytesReader source(bytes);
     QImage image = source.reader().read();
@@ -42,19 +44,20 @@ std::optional<DecodedPicture> Decode(std::string_view bytes) {
         return std::nullopt;
     }
     // Straight (not premultiplied) channels, so that a transparent pixel keeps its colour.
-    if (image.format() != QImage::Format_ARGB32) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    // RGB32 is ARGB32 with every pixel opaque.
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_ARGB32);
     }
-    DecodedPicture picture(uint32_t(image.width()), uint32_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            picture.Set(
-                uint32_t(x), uint32_t(y),
-                Rgb{uint8_t(qRed(line[x])), uint8_t(qGreen(line[x])), uint8_t(qBlue(line[x]))});
-        }
+    const auto width = uint32_t(image.width());
+    const auto height = uint32_t(image.height());
+    if (image.isNull() || image.bytesPerLine() != qsizetype(width * sizeof(Rgb))) {
+        return std::nullopt;
     }
-    return picture;
+    auto *owner = new QImage(std::move(image));
+    auto *pixels = reinterpret_cast<Rgb *>(owner->bits());
+    return DecodedPicture(width, height,
+                          PixelArray(pixels, size_t(width) * height, owner,
+                                     [](void *image) { delete static_cast<QImage *>(image); }));
 }
 
 }  // namespace
@@ -65,16 +68,20 @@ const PictureReader &QtPictureReader() {
 }
 
 QImage PictureImage(const DecodedPicture &picture) {
-    QImage image(int(picture.width), int(picture.height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        return image;
+    return PictureImage(DecodedPicture(picture));
+}
+
+QImage PictureImage(DecodedPicture &&picture) {
+    if (picture.pixels.empty()) {
+        return QImage();
     }
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const Rgb &c = picture.At(x, y);
-            line[x] = qRgb(c.r, c.g, c.b);
-        }
+    // Shown in its own colours: every pixel opaque, as RGB32 requires.
+    for (Rgb &pixel : picture.pixels) {
+        pixel.a = 255;
     }
-    return image;
+    auto *owner = new DecodedPicture(std::move(picture));
+    return QImage(
+        reinterpret_cast<uchar *>(owner->pixels.data()), int(owner->width), int(owner->height),
+        qsizetype(owner->width) * qsizetype(sizeof(Rgb)), QImage::Format_RGB32,
+        [](void *picture) { delete static_cast<DecodedPicture *>(picture); }, owner);
 }

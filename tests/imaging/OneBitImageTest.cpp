@@ -116,6 +116,79 @@ TEST(Pack, EmptyPicturePacksToNothingInEitherLayout) {
     EXPECT_EQ(bands.Bands(), 0u);
 }
 
+// The dots as the dark rule gives them, one pixel at a time.
+bool RowRasterDot(const OneBitImage &image, uint32_t x, uint32_t y) {
+    return image.data[y * image.BytesPerRow() + x / 8] & (0x80 >> (x % 8));
+}
+bool ColumnBandDot(const OneBitImage &image, uint32_t x, uint32_t y) {
+    return image.data[x * image.Bands() + y / 8] & (0x80 >> (y % 8));
+}
+bool Dark(const Rgb &c) {
+    return IsDarkPixel(c.r, c.g, c.b);
+}
+
+// All 16,777,216 colours, one a pixel: each dot of both layouts is the dark rule's answer
+// for its pixel.
+TEST(Pack, EveryColourFollowsTheDarkRule) {
+    DecodedPicture picture(4096, 4096);
+    for (uint32_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = Rgb{uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
+    }
+    const OneBitImage rows = PackRowRaster(picture);
+    const OneBitImage bands = PackColumnBands(picture);
+    size_t wrongRows = 0;
+    size_t wrongBands = 0;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const bool dark = Dark(picture.At(x, y));
+            wrongRows += RowRasterDot(rows, x, y) != dark;
+            wrongBands += ColumnBandDot(bands, x, y) != dark;
+        }
+    }
+    EXPECT_EQ(wrongRows, 0u);
+    EXPECT_EQ(wrongBands, 0u);
+}
+
+// Sizes around every edge the packing works in: a byte of eight pixels, a band of eight
+// rows, eight bands at a time, 2048 columns at a time. Colours near the threshold; every
+// dot, and every bit past the picture (which must stay clear), against the pixels.
+class PackSizeTest : public ::testing::TestWithParam<std::pair<uint32_t, uint32_t>> {};
+
+TEST_P(PackSizeTest, EveryDotIsItsPixelsAndTheRestIsClear) {
+    const auto [width, height] = GetParam();
+    DecodedPicture picture(width, height);
+    uint32_t seed = width * 7919 + height;
+    for (Rgb &pixel : picture.pixels) {
+        seed = seed * 1103515245 + 12345;
+        const uint8_t blue = uint8_t(121 + (seed >> 16) % 3);  // 121, 122 or 123
+        pixel = Rgb{uint8_t(seed >> 8), uint8_t(10 + (seed >> 24) % 16), blue};
+    }
+    const OneBitImage rows = PackRowRaster(picture);
+    const OneBitImage bands = PackColumnBands(picture);
+    ASSERT_EQ(rows.data.size(), rows.BytesPerRow() * height);
+    ASSERT_EQ(bands.data.size(), bands.Columns() * bands.Bands());
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < bands.Bands() * 8; ++y) {
+        for (uint32_t x = 0; x < bands.Columns(); ++x) {
+            const bool inside = x < width && y < height;
+            const bool dark = inside && Dark(picture.At(x, y));
+            wrong += ColumnBandDot(bands, x, y) != dark;
+            if (y < height) {
+                wrong += RowRasterDot(rows, x, y) != dark;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PackSizeTest,
+                         ::testing::Values(std::pair(1u, 1u), std::pair(7u, 9u), std::pair(8u, 8u),
+                                           std::pair(9u, 7u), std::pair(17u, 63u),
+                                           std::pair(24u, 64u), std::pair(31u, 65u),
+                                           std::pair(3u, 200u), std::pair(2047u, 9u),
+                                           std::pair(2048u, 16u), std::pair(2049u, 65u),
+                                           std::pair(4100u, 3u)));
+
 TEST(PreviewSizeFigure, CountsOneBandMoreForAWholeNumberOfBands) {
     EXPECT_EQ(PreviewSizeFigure(200, 16), 600u);
     EXPECT_EQ(PreviewSizeFigure(200, 15), 400u);

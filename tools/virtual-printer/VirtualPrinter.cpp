@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/NetworkInterfaces.h"
 #include "tools/virtual-printer/AddressChange.h"
-#include "tools/virtual-printer/Discovery.h"
 #include "tools/virtual-printer/StateJson.h"
+#include "tools/virtual-printer/Transports.h"
 
 namespace vprinter {
 
@@ -26,155 +27,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kReadSize = 65536;
-constexpr size_t kDatagramSize = 1024;
 constexpr size_t kControlLineLimit = 4096;
-constexpr int kListenBacklog = 16;
-
-std::string SystemError(const std::string &what) {
-    return what + ": " + std::strerror(errno);
-}
-
-void CloseFd(int &fd) {
-    if (fd >= 0) {
-        close(fd);
-        fd = -1;
-    }
-}
-
-uint32_t HostOrder(const std::array<uint8_t, 4> &a) {
-    return uint32_t{a[0]} << 24 | uint32_t{a[1]} << 16 | uint32_t{a[2]} << 8 | a[3];
-}
-
-std::string DottedText(const std::array<uint8_t, 4> &a) {
-    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-           std::to_string(a[3]);
-}
-
-// The interface a datagram came in by, from its IP_PKTINFO; 0 when it is not known.
-int ArrivalInterface(msghdr &message) {
-    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
-            in_pktinfo info{};
-            std::memcpy(&info, CMSG_DATA(header), sizeof info);
-            return info.ipi_ifindex;
-        }
-    }
-    return 0;
-}
-
-std::string SocketAddress(const sockaddr_in &address) {
-    char text[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
-}
-
-// Opens a socket bound to address:port; port 0 lets the system choose. Returns the
-// socket and sets boundPort, or returns -1 with the reason in error.
-int OpenBoundSocket(int type, const std::string &address, int port, int &boundPort,
-                    std::string &error) {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
-        error = "not an IPv4 address: " + address;
-        return -1;
-    }
-    int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = SystemError("cannot create a socket");
-        return -1;
-    }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (type == SOCK_DGRAM) {
-        // Answers to askers outside the printer's subnet go by broadcast, out of the
-        // interface the question came in by.
-        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
-    }
-    const std::string where = address + ":" + std::to_string(port);
-    if (bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        error = SystemError("cannot bind " + where);
-        close(fd);
-        return -1;
-    }
-    if (type == SOCK_STREAM && listen(fd, kListenBacklog) != 0) {
-        error = SystemError("cannot listen on " + where);
-        close(fd);
-        return -1;
-    }
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &length);
-    boundPort = ntohs(bound.sin_port);
-    return fd;
-}
-
-// Best effort: replies are a few bytes, and a peer that does not read them loses them.
-std::string WriteReply(int fd, bool socket, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            socket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT)
-                   : write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return SystemError("cannot send the reply");
-        }
-        done += static_cast<size_t>(n);
-    }
-    return {};
-}
-
-// To the asker, or by broadcast when it is outside the printer's subnet.
-std::string SendDiscoveryReply(int fd, const NetworkIdentity &identity,
-                               std::span<const uint8_t> reply, const sockaddr_in &asker,
-                               int arrivalInterface) {
-    sockaddr_in to = asker;
-    iovec piece{const_cast<uint8_t *>(reply.data()), reply.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &to;
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &piece;
-    message.msg_iovlen = 1;
-    if (AnswerByBroadcast(identity, ntohl(asker.sin_addr.s_addr))) {
-        // Out of the interface the question came in by: without a default route the
-        // broadcast would have no way out.
-        to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_ifindex = arrivalInterface;
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    }
-    if (sendmsg(fd, &message, MSG_NOSIGNAL) < 0) {
-        return SystemError("cannot answer " + SocketAddress(asker) + " at " + SocketAddress(to));
-    }
-    return {};
-}
+// The most of one read interpreted before what it printed is drawn.
+constexpr size_t kDrawPiece = 8192;
 
 }  // namespace
 
 struct VirtualPrinter::Stream {
     std::string name;
+    Side side = Side::Printing;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
+    uint64_t settled = 0;  // bytes interpreted, and what they printed drawn
     std::vector<uint8_t> captured;
     std::vector<std::string> logLines;
-};
-
-struct VirtualPrinter::Connection {
-    int fd = -1;
-    Stream *stream = nullptr;
 };
 
 VirtualPrinter::VirtualPrinter(Options options, std::unique_ptr<PrintSink> sink)
@@ -184,6 +50,8 @@ VirtualPrinter::~VirtualPrinter() {
     CloseAll();
     CloseFd(wakeRead_);
     CloseFd(wakeWrite_);
+    CloseFd(serviceWakeRead_);
+    CloseFd(serviceWakeWrite_);
 }
 
 VirtualPrinter::Stream &VirtualPrinter::StreamNamed(const std::string &name) {
@@ -194,8 +62,10 @@ VirtualPrinter::Stream &VirtualPrinter::StreamNamed(const std::string &name) {
     }
     auto stream = std::make_unique<Stream>();
     stream->name = name;
-    // The configuration port prints nothing; the print links share the one paper.
-    PrintSink *sink = name == kConfigStream ? nullptr : sink_.get();
+    // The configuration port prints nothing and is served with discovery; the print
+    // links share the one paper.
+    stream->side = name == kConfigStream ? Side::Service : Side::Printing;
+    PrintSink *sink = stream->side == Side::Service ? nullptr : deferred_.get();
     Stream *raw = stream.get();
     stream->interpreter =
         std::make_unique<StreamInterpreter>(state_, sink, [this, raw](const LogEntry &entry) {
@@ -211,11 +81,20 @@ VirtualPrinter::Stream &VirtualPrinter::StreamNamed(const std::string &name) {
 std::string VirtualPrinter::Start() {
     std::string error;
     int wake[2];
+    int serviceWake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         return SystemError("cannot create the wake-up pipe");
     }
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
+    if (pipe2(serviceWake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        return SystemError("cannot create the wake-up pipe");
+    }
+    serviceWakeRead_ = serviceWake[0];
+    serviceWakeWrite_ = serviceWake[1];
+    if (sink_) {
+        deferred_ = std::make_unique<DeferredSink>();
+    }
     if (options_.applyAddress && !InPrivateNetworkNamespace()) {
         return "--apply-address changes a network interface, so it runs only inside a network "
                "namespace of its own (ip netns, unshare -n)";
@@ -312,9 +191,13 @@ void VirtualPrinter::AdoptInterfaceIdentity() {
 
 void VirtualPrinter::Stop() {
     stopRequested_ = true;
-    if (wakeWrite_ >= 0) {
+    Wake(wakeWrite_);
+}
+
+void VirtualPrinter::Wake(int fd) {
+    if (fd >= 0) {
         const uint8_t byte = 1;
-        [[maybe_unused]] ssize_t ignored = write(wakeWrite_, &byte, 1);
+        [[maybe_unused]] ssize_t ignored = write(fd, &byte, 1);
     }
 }
 
@@ -344,7 +227,7 @@ bool VirtualPrinter::WaitForReceived(const std::string &name, uint64_t bytes,
     return progress_.wait_for(lock, timeout, [&] {
         for (const auto &stream : streams_) {
             if (stream->name == name) {
-                return stream->interpreter->Received() >= bytes;
+                return stream->settled >= bytes;
             }
         }
         return false;
@@ -383,118 +266,62 @@ void VirtualPrinter::StateChanged() {
 
 void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd,
                              bool socket) {
-    std::lock_guard lock(mutex_);
-    Report(output_.AppendRaw(stream.name, bytes));
-    if (options_.keepInMemory) {
-        stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
+    {
+        std::lock_guard lock(mutex_);
+        Report(output_.AppendRaw(stream.name, bytes));
+        if (options_.keepInMemory) {
+            stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
+        }
     }
-    const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes);
-    const bool statusPort = stream.name == kConfigStream;
-    if (!reply.empty() && replyFd >= 0 && !(statusPort && state_.silentStatusPort)) {
-        if (statusPort && (state_.statusDelayMilliseconds > 0 || !lateReplies_.empty())) {
-            // Never ahead of an answer still held back, whatever the delay is now.
-            auto due = Clock::now() + std::chrono::milliseconds(state_.statusDelayMilliseconds);
-            for (const LateReply &late : lateReplies_) {
-                due = std::max(due, late.due);
+    // A piece at a time, each drawn before the next is interpreted: what waits to be drawn
+    // stays small however much one read brings. Without paper the read is one piece.
+    const size_t pieceSize = deferred_ ? kDrawPiece : bytes.size();
+    bool stateChanged = false;
+    for (size_t done = 0; done < bytes.size(); done += pieceSize) {
+        const size_t size = std::min(pieceSize, bytes.size() - done);
+        const bool last = done + size == bytes.size();
+        std::unique_lock lock(mutex_);
+        const std::vector<uint8_t> reply = stream.interpreter->Feed(bytes.subspan(done, size));
+        const bool statusPort = stream.name == kConfigStream;
+        if (!reply.empty() && replyFd >= 0 && !(statusPort && state_.silentStatusPort)) {
+            if (statusPort && (state_.statusDelayMilliseconds > 0 || !lateReplies_.empty())) {
+                // Never ahead of an answer still held back, whatever the delay is now.
+                auto due = Clock::now() + std::chrono::milliseconds(state_.statusDelayMilliseconds);
+                for (const LateReply &late : lateReplies_) {
+                    due = std::max(due, late.due);
+                }
+                lateReplies_.push_back({replyFd, due, reply});
+            } else {
+                Report(WriteReply(replyFd, socket, reply));
             }
-            lateReplies_.push_back({replyFd, due, reply});
-        } else {
-            Report(WriteReply(replyFd, socket, reply));
         }
+        // state.json once a read, not once a piece.
+        stateChanged = stream.interpreter->TakeStateChanged() || stateChanged;
+        if (last && stateChanged) {
+            StateChanged();
+        }
+        // A short read means the sender has been caught up with: what its bytes did is on
+        // disk before anyone waiting for them is told.
+        if (last && bytes.size() < kReadSize) {
+            Report(output_.Flush());
+        }
+        stream.lastData = Clock::now();
+        lock.unlock();
+        // Those waiting for the bytes are told once the whole read is done and on disk.
+        Draw(stream, last);
     }
-    if (stream.interpreter->TakeStateChanged()) {
-        StateChanged();
-    }
-    // A short read means the sender has been caught up with: what its bytes did is on
-    // disk before anyone waiting for them is told.
-    if (bytes.size() < kReadSize) {
-        Report(output_.Flush());
-    }
-    stream.lastData = Clock::now();
-    progress_.notify_all();
 }
 
-void VirtualPrinter::HandleDatagram() {
-    uint8_t buffer[kDatagramSize];
-    sockaddr_in from{};
-    iovec piece{buffer, sizeof buffer};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_namelen = sizeof from;
-    message.msg_iov = &piece;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(discoverySocket_, &message, MSG_TRUNC);
-    if (n < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            Report(SystemError("cannot receive a datagram"));
-        }
+void VirtualPrinter::Draw(Stream &stream, bool settle) {
+    if (deferred_ && stream.side == Side::Printing) {
+        deferred_->DrawOnto(*sink_);
+    }
+    if (!settle) {
         return;
     }
     std::lock_guard lock(mutex_);
-    const size_t length = static_cast<size_t>(n);
-    const NetworkIdentity before = state_.network;
-    DatagramOutcome outcome;
-    if (length > sizeof buffer) {
-        outcome.meaning = "datagram of " + std::to_string(length) + " bytes: ignored";
-    } else {
-        outcome = vprinter::HandleDatagram(state_.network, {buffer, length});
-    }
-    Report(output_.AppendLine("discovery.log",
-                              SocketAddress(from) + "  " +
-                                  HexBytes({buffer, std::min(length, sizeof buffer)}, 40) + "  " +
-                                  outcome.meaning));
-    if (!outcome.reply.empty()) {
-        Report(SendDiscoveryReply(discoverySocket_, state_.network, outcome.reply, from,
-                                  ArrivalInterface(message)));
-    }
-    if (outcome.identityChanged) {
-        if (options_.applyAddress) {
-            MoveToAddress(before.ip);
-        }
-        StateChanged();
-    }
+    stream.settled = stream.interpreter->Received();
     progress_.notify_all();
-}
-
-void VirtualPrinter::MoveToAddress(const std::array<uint8_t, 4> &oldIp) {
-    const NetworkIdentity &now = state_.network;
-    if (now.ip == oldIp) {
-        return;
-    }
-    std::string interfaceName;
-    const std::string error = MoveInterfaceAddress(HostOrder(oldIp), HostOrder(now.ip),
-                                                   HostOrder(now.mask), interfaceName);
-    if (!error.empty()) {
-        Report(output_.AppendLine("discovery.log", "address not moved: " + error));
-        Report(error);
-        return;
-    }
-    const std::string newAddress = DottedText(now.ip);
-    Report(output_.AppendLine("discovery.log", "moved " + interfaceName + " to " + newAddress +
-                                                   "/" + DottedText(now.mask)));
-    if (options_.bindAddress == DottedText(oldIp)) {
-        Report(Reopen(newAddress));
-    }
-}
-
-std::string VirtualPrinter::Reopen(const std::string &address) {
-    options_.bindAddress = address;
-    std::string error;
-    auto reopen = [&](int &fd, int type, int &port) {
-        if (fd < 0 || !error.empty()) {
-            return;
-        }
-        CloseFd(fd);
-        fd = OpenBoundSocket(type, address, port, port, error);
-    };
-    reopen(printListener_, SOCK_STREAM, printPort_);
-    reopen(statusListener_, SOCK_STREAM, statusPort_);
-    reopen(discoverySocket_, SOCK_DGRAM, discoveryPort_);
-    transportsMoved_ = true;
-    return error;
 }
 
 void VirtualPrinter::HandleControl(int controlFd, int replyFd) {
@@ -529,56 +356,43 @@ void VirtualPrinter::HandleControl(int controlFd, int replyFd) {
     }
 }
 
-void VirtualPrinter::FlushIdle(bool all) {
-    std::lock_guard lock(mutex_);
-    const auto now = Clock::now();
-    const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
-    bool jobEnded = all;
-    for (auto &stream : streams_) {
-        if (stream->interpreter->HasPending() && (all || now - stream->lastData >= idle)) {
-            stream->interpreter->Flush();
-            if (stream->interpreter->TakeStateChanged()) {
-                StateChanged();
+void VirtualPrinter::FlushIdle(Side side, bool all) {
+    std::vector<Stream *> ended;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
+        for (auto &stream : streams_) {
+            if (stream->side == side && stream->interpreter->HasPending() &&
+                (all || now - stream->lastData >= idle)) {
+                stream->interpreter->Flush();
+                if (stream->interpreter->TakeStateChanged()) {
+                    StateChanged();
+                }
+                ended.push_back(stream.get());
             }
-            jobEnded = true;
+        }
+        if (all || !ended.empty()) {
+            Report(output_.Flush());
         }
     }
-    if (jobEnded) {
-        Report(output_.Flush());
+    for (Stream *stream : ended) {
+        Draw(*stream);
     }
-    progress_.notify_all();
 }
 
-void VirtualPrinter::SendDueReplies() {
-    std::lock_guard lock(mutex_);
-    const auto now = Clock::now();
-    size_t sent = 0;
-    while (sent < lateReplies_.size() && lateReplies_[sent].due <= now) {
-        Report(WriteReply(lateReplies_[sent].fd, true, lateReplies_[sent].bytes));
-        ++sent;
-    }
-    lateReplies_.erase(lateReplies_.begin(), lateReplies_.begin() + static_cast<long>(sent));
-}
-
-// Before its connection closes, so that a later connection given the same descriptor
-// never gets them.
-void VirtualPrinter::DropLateReplies(int fd) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(lateReplies_, [fd](const LateReply &late) { return late.fd == fd; });
-}
-
-int VirtualPrinter::NextTimeout() const {
+int VirtualPrinter::NextTimeout(Side side) const {
     std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     const auto idle = std::chrono::milliseconds(options_.idleMilliseconds);
     long long best = -1;
-    if (!lateReplies_.empty()) {
+    if (side == Side::Service && !lateReplies_.empty()) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(lateReplies_.front().due - now).count();
         best = std::max<long long>(left, 0);
     }
     for (const auto &stream : streams_) {
-        if (!stream->interpreter->HasPending()) {
+        if (stream->side != side || !stream->interpreter->HasPending()) {
             continue;
         }
         const auto left =
@@ -591,17 +405,41 @@ int VirtualPrinter::NextTimeout() const {
 }
 
 void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
-    enum class Kind {
-        Wake,
-        StopSignal,
-        Control,
-        PrintListener,
-        StatusListener,
-        Discovery,
-        Pty,
-        Device,
-        Connection
-    };
+    serviceStop_ = false;
+    std::thread service([this] { Serve(); });
+    ServePrinting(stopFd, controlFd, replyFd);
+    serviceStop_ = true;
+    Wake(serviceWakeWrite_);
+    service.join();
+    FlushIdle(Side::Service, true);
+    FlushIdle(Side::Printing, true);
+    CloseAll();
+}
+
+void VirtualPrinter::TakeIncomingConnections() {
+    std::lock_guard lock(mutex_);
+    for (int fd : incoming_) {
+        printConnections_.push_back({fd, &StreamNamed(kPrintStream)});
+    }
+    incoming_.clear();
+}
+
+void VirtualPrinter::ReadConnection(std::vector<Connection> &connections, size_t index,
+                                    std::vector<uint8_t> &buffer) {
+    Connection &connection = connections[index];
+    const ssize_t n = read(connection.fd, buffer.data(), buffer.size());
+    if (n > 0) {
+        Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, connection.fd, true);
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        DropLateReplies(connection.fd);
+        CloseFd(connection.fd);
+        // A descriptor is free again: the service thread may accept once more.
+        Wake(serviceWakeWrite_);
+    }
+}
+
+void VirtualPrinter::ServePrinting(int stopFd, int controlFd, int replyFd) {
+    enum class Kind { Wake, StopSignal, Control, Pty, Device, Connection };
     std::vector<pollfd> fds;
     std::vector<std::pair<Kind, size_t>> kinds;
     std::vector<uint8_t> buffer(kReadSize);
@@ -611,7 +449,15 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
             kinds.emplace_back(kind, index);
         }
     };
+    Stream *serial = nullptr;
+    Stream *device = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        serial = ptyMaster_ >= 0 ? &StreamNamed(kSerialStream) : nullptr;
+        device = deviceFd_ >= 0 ? &StreamNamed(kDeviceStream) : nullptr;
+    }
     while (!quit_ && !stopRequested_) {
+        TakeIncomingConnections();
         fds.clear();
         kinds.clear();
         watch(wakeRead_, Kind::Wake);
@@ -619,15 +465,12 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
         if (controlOpen_) {
             watch(controlFd, Kind::Control);
         }
-        watch(printListener_, Kind::PrintListener);
-        watch(statusListener_, Kind::StatusListener);
-        watch(discoverySocket_, Kind::Discovery);
         watch(ptyMaster_, Kind::Pty);
         watch(deviceFd_, Kind::Device);
-        for (size_t i = 0; i < connections_.size(); ++i) {
-            watch(connections_[i].fd, Kind::Connection, i);
+        for (size_t i = 0; i < printConnections_.size(); ++i) {
+            watch(printConnections_[i].fd, Kind::Connection, i);
         }
-        const int ready = poll(fds.data(), fds.size(), NextTimeout());
+        const int ready = poll(fds.data(), fds.size(), NextTimeout(Side::Printing));
         if (ready < 0 && errno != EINTR) {
             Report(SystemError("poll failed"));
             break;
@@ -650,34 +493,17 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
                 case Kind::Control:
                     HandleControl(fd, replyFd);
                     break;
-                case Kind::PrintListener:
-                case Kind::StatusListener: {
-                    const bool status = kinds[i].first == Kind::StatusListener;
-                    int client = -1;
-                    while ((client = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >=
-                           0) {
-                        std::lock_guard lock(mutex_);
-                        connections_.push_back(
-                            {client, &StreamNamed(status ? kConfigStream : kPrintStream)});
-                    }
-                    break;
-                }
-                case Kind::Discovery:
-                    HandleDatagram();
-                    break;
                 case Kind::Pty: {
                     const ssize_t n = read(fd, buffer.data(), buffer.size());
                     if (n > 0) {
-                        Receive(StreamNamed(kSerialStream), {buffer.data(), static_cast<size_t>(n)},
-                                fd, false);
+                        Receive(*serial, {buffer.data(), static_cast<size_t>(n)}, fd, false);
                     }
                     break;
                 }
                 case Kind::Device: {
                     const ssize_t n = read(fd, buffer.data(), buffer.size());
                     if (n > 0) {
-                        Receive(StreamNamed(kDeviceStream), {buffer.data(), static_cast<size_t>(n)},
-                                -1, false);
+                        Receive(*device, {buffer.data(), static_cast<size_t>(n)}, -1, false);
                     } else if (n == 0 && !deviceIsFifo_) {
                         // A plain file has been read to its end.
                         CloseFd(deviceFd_);
@@ -687,31 +513,14 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
                     }
                     break;
                 }
-                case Kind::Connection: {
-                    Connection &connection = connections_[kinds[i].second];
-                    const ssize_t n = read(fd, buffer.data(), buffer.size());
-                    if (n > 0) {
-                        Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, fd,
-                                true);
-                    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                        DropLateReplies(connection.fd);
-                        CloseFd(connection.fd);
-                    }
+                case Kind::Connection:
+                    ReadConnection(printConnections_, kinds[i].second, buffer);
                     break;
-                }
-            }
-            if (transportsMoved_) {
-                // The listeners were reopened: what poll reported is out of date.
-                transportsMoved_ = false;
-                break;
             }
         }
-        std::erase_if(connections_, [](const Connection &c) { return c.fd < 0; });
-        SendDueReplies();
-        FlushIdle(false);
+        std::erase_if(printConnections_, [](const Connection &c) { return c.fd < 0; });
+        FlushIdle(Side::Printing, false);
     }
-    FlushIdle(true);
-    CloseAll();
 }
 
 void VirtualPrinter::CloseAll() {
@@ -719,10 +528,16 @@ void VirtualPrinter::CloseAll() {
         std::lock_guard lock(mutex_);
         lateReplies_.clear();
     }
-    for (Connection &connection : connections_) {
-        CloseFd(connection.fd);
+    for (auto *connections : {&printConnections_, &statusConnections_}) {
+        for (Connection &connection : *connections) {
+            CloseFd(connection.fd);
+        }
+        connections->clear();
     }
-    connections_.clear();
+    for (int &fd : incoming_) {
+        CloseFd(fd);
+    }
+    incoming_.clear();
     CloseFd(printListener_);
     CloseFd(statusListener_);
     CloseFd(discoverySocket_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/virtual-printer/Control.h"
+#include "tools/virtual-printer/DeferredSink.h"
 #include "tools/virtual-printer/Interpreter.h"
 #include "tools/virtual-printer/OutputFolder.h"
 #include "tools/virtual-printer/PrintSink.h"
@@ -44,8 +45,11 @@ inline constexpr const char *kConfigStream = "config";
 inline constexpr const char *kSerialStream = "serial";
 inline constexpr const char *kDeviceStream = "device";
 
-// The virtual printer: its transports, one event loop over them, the state, the output.
-// Start and Run belong to one thread; the other public operations may be called from any.
+// The virtual printer: its transports, the state, the output. Run serves the print links
+// (print port connections, pty, device) and the control lines on the thread that calls
+// it, and draws there; a thread of its own accepts connections and answers the status
+// port and discovery, so that neither ever waits for a receipt being drawn. Start and Run
+// belong to one thread; the other public operations may be called from any.
 class VirtualPrinter {
   public:
     VirtualPrinter(Options options, std::unique_ptr<PrintSink> sink);
@@ -72,7 +76,7 @@ class VirtualPrinter {
     PrinterState State() const;
     ControlOutcome Control(std::string_view line);
     // Waits until the stream has received at least the given number of bytes and
-    // interpreted everything complete; false when the time ran out first.
+    // interpreted (and drawn) everything complete; false when the time ran out first.
     bool WaitForReceived(const std::string &stream, uint64_t bytes,
                          std::chrono::milliseconds timeout);
     // With keepInMemory: the bytes a stream received and its log lines so far.
@@ -81,10 +85,27 @@ class VirtualPrinter {
 
   private:
     struct Stream;
-    struct Connection;
+    struct Connection {
+        int fd = -1;
+        Stream *stream = nullptr;
+    };
+    // The threads: Run's serves the print links and draws, the service thread the rest.
+    enum class Side { Printing, Service };
 
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
+    // Draws what the print links' commands put on paper, without holding the state; with
+    // settle, then tells those waiting that the stream's bytes so far are done.
+    void Draw(Stream &stream, bool settle = true);
+    void ServePrinting(int stopFd, int controlFd, int replyFd);
+    void TakeIncomingConnections();
+    void ReadConnection(std::vector<Connection> &connections, size_t index,
+                        std::vector<uint8_t> &buffer);
+    void Serve();
+    void AcceptConnections(int listener, bool status);
+    // Connections never take the descriptors the output files and pictures need.
+    bool DescriptorsToSpare() const;
+    void StopAccepting();
     void HandleDatagram();
     void MoveToAddress(const std::array<uint8_t, 4> &oldIp);
     std::string Reopen(const std::string &address);
@@ -92,22 +113,29 @@ class VirtualPrinter {
     // address and mask of its first interface that is up.
     void AdoptInterfaceIdentity();
     void HandleControl(int controlFd, int replyFd);
-    void FlushIdle(bool all);
+    void FlushIdle(Side side, bool all);
     void SendDueReplies();
     void DropLateReplies(int fd);
-    int NextTimeout() const;
+    int NextTimeout(Side side) const;
     void StateChanged();
     void Report(const std::string &error);
+    static void Wake(int fd);
     void CloseAll();
 
     Options options_;
     std::unique_ptr<PrintSink> sink_;
+    // The print links' paper while their commands are interpreted; drawn onto sink_ by Draw.
+    std::unique_ptr<DeferredSink> deferred_;
     mutable std::mutex mutex_;
     std::condition_variable progress_;
     PrinterState state_;
     OutputFolder output_;
     std::vector<std::unique_ptr<Stream>> streams_;
-    std::vector<Connection> connections_;
+    // Print port connections: accepted by the service thread into incoming_ (under
+    // mutex_), then read by Run's thread.
+    std::vector<int> incoming_;
+    std::vector<Connection> printConnections_;
+    std::vector<Connection> statusConnections_;  // the service thread's
     // Answers of the status port held back by its delay, in the order they go.
     struct LateReply {
         int fd;
@@ -119,10 +147,17 @@ class VirtualPrinter {
     bool controlOpen_ = true;
     bool quit_ = false;
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> serviceStop_{false};
     bool transportsMoved_ = false;
+    // The service thread's: whether it watches the listeners, and whether connections
+    // wait for descriptors since the limit was reported.
+    bool accepting_ = true;
+    bool shortOfDescriptors_ = false;
 
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    int serviceWakeRead_ = -1;
+    int serviceWakeWrite_ = -1;
     int printListener_ = -1;
     int statusListener_ = -1;
     int discoverySocket_ = -1;

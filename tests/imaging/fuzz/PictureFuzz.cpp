@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Require(second.problem == first.problem && second.size == first.size);
     Require(second.picture.width == first.picture.width &&
             second.picture.pixels.size() == first.picture.pixels.size());
-    static_assert(sizeof(Rgb) == 3);
+    static_assert(std::has_unique_object_representations_v<Rgb>);
     Require(first.picture.pixels.empty() ||
             std::memcmp(first.picture.pixels.data(), second.picture.pixels.data(),
                         first.picture.pixels.size() * sizeof(Rgb)) == 0);

@@ -1,17 +1,24 @@
 // The korvex-virtual-printer program itself: what it names on standard error, its
 // control lines on standard input, and a clean end on SIGTERM and SIGINT.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +42,8 @@ std::string ReadFile(const std::string &path) {
 
 class Program {
   public:
-    explicit Program(std::vector<std::string> args) {
+    // With a descriptor limit, the program starts with it as its RLIMIT_NOFILE.
+    explicit Program(std::vector<std::string> args, rlim_t descriptorLimit = 0) {
         int in[2], out[2], err[2];
         EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -52,7 +60,16 @@ class Program {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
+        // The child inherits the limit; this process has its own back at once, and
+        // opens nothing in between.
+        rlimit own{};
+        getrlimit(RLIMIT_NOFILE, &own);
+        if (descriptorLimit > 0) {
+            const rlimit lowered{descriptorLimit, own.rlim_max};
+            EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        }
         EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        setrlimit(RLIMIT_NOFILE, &own);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -103,6 +120,22 @@ class Program {
         waitpid(pid_, &status, 0);
         pid_ = -1;
         return status;
+    }
+    // The processor time the program has used so far, in clock ticks.
+    long ProcessorTicks() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // After the command name in parentheses: state is field 3, utime 14, stime 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        long ticks = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number) {
+            if (number >= 14) {
+                ticks += std::stol(field);
+            }
+        }
+        return ticks;
     }
     int Wait() {
         if (pid_ <= 0) {
@@ -200,6 +233,79 @@ TEST(ProgramTest, NoRenderKeepsTheCaptureAndTheLogButDrawsNoReceipt) {
         const bool drawn = std::filesystem::exists(folder.file("out/receipt-001.png"));
         EXPECT_EQ(drawn, !noRender && kProgramDraws);
     }
+}
+
+size_t Occurrences(const std::string &text, const std::string &part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Near its descriptor limit the printer takes no connection that would leave its files
+// short, says so once, waits without spinning, and takes the waiting connections as the
+// open ones close: every byte of every connection arrives.
+TEST(ProgramTest, AtTheDescriptorLimitConnectionsWaitWithoutSpinningAndNoByteIsLost) {
+    constexpr rlim_t kLimit = 64;  // room for some connections, not for all of them
+    constexpr int kClients = 80;
+    TempFolder folder;
+    Program program(
+        {"--bind", "127.113.7.1", "--print-port", "0", "--status-port", "off", "--discovery-port",
+         "off", "--idle-ms", "3600000", "--no-render", "--out", folder.file("out")},
+        kLimit);
+    const std::string started = program.Errors("ready");
+    const std::string portText = "print port 127.113.7.1:";
+    const size_t portAt = started.find(portText);
+    ASSERT_NE(portAt, std::string::npos) << started;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(started.substr(portAt + portText.size()))));
+    inet_pton(AF_INET, "127.113.7.1", &to.sin_addr);
+
+    std::vector<int> clients;
+    std::string expected;
+    for (int i = 0; i < kClients; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        clients.push_back(fd);
+        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0) << i;
+        char line[32];
+        std::snprintf(line, sizeof line, "connection %02d of the test\n", i);
+        ASSERT_EQ(send(fd, line, std::strlen(line), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(std::strlen(line)));
+        expected += line;
+    }
+    const std::string limitText = "leaves none to spare for another connection";
+    std::string errors = program.Errors(limitText);
+    ASSERT_NE(errors.find("the descriptor limit (64)"), std::string::npos) << errors;
+
+    // Waiting at the limit with connections queued: a loop that kept trying to accept
+    // would use the whole second.
+    const long before = program.ProcessorTicks();
+    sleep(1);
+    EXPECT_LT(program.ProcessorTicks() - before, sysconf(_SC_CLK_TCK) / 4);
+
+    for (int fd : clients) {
+        close(fd);
+    }
+    std::string captured;
+    for (int waited = 0; captured.size() < expected.size() && waited < kPatienceMs; waited += 10) {
+        usleep(10000);
+        captured = ReadFile(folder.file("out/print.bin"));
+    }
+    const int status = program.Signal(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    captured = ReadFile(folder.file("out/print.bin"));
+    ASSERT_EQ(captured.size(), expected.size());
+    for (int i = 0; i < kClients; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "connection %02d of the test\n", i);
+        EXPECT_NE(captured.find(line), std::string::npos) << line;
+    }
+    errors = program.Errors("stopped");
+    EXPECT_EQ(Occurrences(errors, limitText), 1u) << errors;
+    EXPECT_NE(errors.find("descriptors to spare again"), std::string::npos) << errors;
 }
 
 TEST(ProgramTest, ABadOptionIsRefusedWithItsReason) {

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -337,6 +339,78 @@ TEST_F(StatusPortTest, ADelayedAnswerDiesWithItsConnection) {
     Write(fd, Hex("1B 76 00"));
     EXPECT_EQ(ReadReply(fd, 4), Hex("22 22 22 22"));
     close(fd);
+}
+
+// Draws like the recording sink, but the first line feed waits until the test lets it go.
+class HeldDrawing : public RecordingSink {
+  public:
+    void LineFeed() override {
+        {
+            std::unique_lock lock(mutex_);
+            drawing_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        RecordingSink::LineFeed();
+    }
+    bool WaitUntilDrawing() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [this] { return drawing_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool drawing_ = false;
+    bool released_ = false;
+};
+
+// The status port, discovery and the control lines are answered while a receipt is
+// still being drawn: none of them waits for the paper.
+TEST_F(StatusPortTest, StatusAndDiscoveryAreAnsweredWhileAReceiptIsBeingDrawn) {
+    address_ = HostOrder("127.113.2.3");
+    auto owned = std::make_unique<HeldDrawing>();
+    HeldDrawing &paper = *owned;
+    PrinterThread printer(OnAddress("127.113.2.3", folder_), std::move(owned));
+    ASSERT_EQ(printer.error(), "");
+    struct ReleasedAtTheEnd {
+        HeldDrawing &paper;
+        ~ReleasedAtTheEnd() { paper.Release(); }
+    } releasedAtTheEnd{paper};  // before the printer stops, whatever fails
+
+    const int print = Connect(printer->printPort());
+    Write(print, Hex("41 42 0A"));
+    ASSERT_TRUE(paper.WaitUntilDrawing());
+
+    const int status = Connect(printer->statusPort());
+    Write(status, Hex("1B 76 00"));
+    EXPECT_EQ(ReadReply(status, 4), Hex("14 00 00 00"));
+    close(status);
+
+    const int asker = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(printer->discoveryPort()));
+    to.sin_addr.s_addr = htonl(address_);
+    const std::string find = "QV0001FIND";
+    ASSERT_EQ(
+        sendto(asker, find.data(), find.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+        static_cast<ssize_t>(find.size()));
+    EXPECT_EQ(ReadReply(asker, 34).size(), 34u);
+    close(asker);
+    EXPECT_EQ(printer->Control("set paper-out on").reply, "ok paper-out on");
+
+    paper.Release();
+    ASSERT_TRUE(printer->WaitForReceived(kPrintStream, 3, kPatience));
+    ASSERT_GE(paper.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(paper.calls.end() - 2, paper.calls.end()),
+              (std::vector<std::string>{"PrintText AB", "LineFeed"}));
+    close(print);
 }
 
 // ---- Discovery over UDP

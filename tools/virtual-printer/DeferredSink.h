@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/PrinterState.h"
+
+namespace vprinter {
+
+// Takes the paper's calls while the interpreter holds the printer's state and keeps them,
+// with copies of what they were given, until DrawOnto hands them in order to the sink that
+// draws: drawing a receipt then never keeps the state from the status port and the
+// discovery answers.
+class DeferredSink : public PrintSink {
+  public:
+    void PrintText(std::u16string_view text, const TextStyle &style) override;
+    void LineFeed() override;
+    void SetLineSpacing(int dots) override;
+    void DiscardLine() override;
+    void FeedDots(int dots) override;
+    void SetPrintWidth(int dots) override;
+    void PrintRaster(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, Align align) override;
+    void AddBitImage(int widthDots, int heightDots, const std::vector<uint8_t> &rows, int scaleX,
+                     int scaleY, Align align) override;
+    void PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth, int hri,
+                      Align align) override;
+    void PrintQr(std::string_view data, int moduleSize, char ecc, Align align) override;
+    void PrintSelfTest(const PrinterState &state) override;
+    void Cut() override;
+    void EndOfJob() override;
+
+    bool empty() const { return calls_.empty(); }
+    // Makes the calls kept so far on sink, in the order they came, and forgets them.
+    void DrawOnto(PrintSink &sink);
+
+  private:
+    std::vector<std::function<void(PrintSink &)>> calls_;
+};
+
+}  // namespace vprinter
