@@ -49,7 +49,7 @@ bool ReadRouteDump(
     if (send(link, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
         return false;
     }
-    std::vector<uint8_t> buffer(64 * 1024);
+    std::vector<uint8_t> buffer(size_t{64} * 1024);
     bool done = false;
     while (!done) {
         const ssize_t got = recv(link, buffer.data(), buffer.size(), 0);
@@ -87,7 +87,7 @@ int ExchangeRouteRequest(const std::vector<uint8_t> &request, uint32_t sequence)
     }
     int result = EIO;
     if (send(link, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
-        std::vector<uint8_t> buffer(16 * 1024);
+        std::vector<uint8_t> buffer(size_t{16} * 1024);
         for (;;) {
             const ssize_t got = recv(link, buffer.data(), buffer.size(), 0);
             if (got <= 0) {

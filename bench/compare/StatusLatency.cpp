@@ -103,6 +103,7 @@ int main(int argc, char **argv) {
         printFds.push_back(fd);
     }
     std::vector<std::thread> senders;
+    senders.reserve(printFds.size());
     for (const int fd : printFds) {
         senders.emplace_back([&, fd] {
             while (!over && SendAll(fd, stream)) {

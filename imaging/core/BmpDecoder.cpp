@@ -225,12 +225,12 @@ std::optional<DecodedPicture> DecodeRows(std::string_view bytes, const Layout &l
         Rgb *out = canvas.Row(row);
         switch (layout.bitsPerPixel) {
             case 16:
-                for (uint32_t x = 0; x < width; ++x) {
+                for (size_t x = 0; x < width; ++x) {
                     out[x] = bitFields(uint32_t(in[2 * x] | in[2 * x + 1] << 8));
                 }
                 break;
             case 24:
-                for (uint32_t x = 0; x < width; ++x) {
+                for (size_t x = 0; x < width; ++x) {
                     out[x] = Rgb{in[3 * x + 2], in[3 * x + 1], in[3 * x]};
                 }
                 break;

@@ -50,7 +50,7 @@ std::optional<DecodedPicture> Decode(std::string_view bytes) {
     }
     const auto width = uint32_t(image.width());
     const auto height = uint32_t(image.height());
-    if (image.isNull() || image.bytesPerLine() != qsizetype(width * sizeof(Rgb))) {
+    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * qsizetype(sizeof(Rgb))) {
         return std::nullopt;
     }
     auto *owner = new QImage(std::move(image));
