@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackPrinter.h"
 
+#include "platform/Sockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,10 +18,7 @@ namespace {
 // A plain client socket to the fixture; -1 and errno when the connect failed at once.
 int ConnectTo(const LoopbackPrinter &printer, bool blocking = true) {
     int fd = socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(printer.ip());
-    address.sin_port = htons(printer.port());
+    sockaddr_in address = Ipv4SocketAddress(printer.ip(), printer.port());
     if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS) {
         int error = errno;

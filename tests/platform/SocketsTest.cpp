@@ -45,10 +45,7 @@ TEST(SocketsTest, PendingConnectionToAListenerConnects) {
 TEST(SocketsTest, SendAllGivesUpWhenThePeerTakesNothing) {
     // A listener whose one connection is accepted by nobody and never read.
     int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(0x7F0A0403);  // 127.10.4.3
-    address.sin_port = htons(9100);
+    sockaddr_in address = Ipv4SocketAddress(0x7F0A0403, 9100);  // 127.10.4.3
     int on = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);

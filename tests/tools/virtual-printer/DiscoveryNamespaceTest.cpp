@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Sockets.h"
 #include "tests/net/support/PrinterNetwork.h"
 #include "tests/support/PrivateNetwork.h"
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
@@ -30,14 +31,6 @@ constexpr uint32_t kForeign = 0xCB007109;     // 203.0.113.9/24
 constexpr uint32_t kNewAddress = 0xC6336408;  // 198.51.100.8
 constexpr int kPatienceMs = 20000;
 
-sockaddr_in At(uint32_t address, uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_addr.s_addr = htonl(address);
-    socketAddress.sin_port = htons(port);
-    return socketAddress;
-}
-
 std::vector<uint8_t> Text(const std::string &text) {
     return {text.begin(), text.end()};
 }
@@ -51,21 +44,21 @@ class ComputerSocket {
         const int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
         setsockopt(fd_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
-        const sockaddr_in address = At(local, 9000);
+        const sockaddr_in address = Ipv4SocketAddress(local, 9000);
         bound_ = bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     }
     ~ComputerSocket() { close(fd_); }
     bool bound() const { return bound_; }
 
     bool SendTo(uint32_t address, const std::vector<uint8_t> &datagram) {
-        const sockaddr_in to = At(address, 9000);
+        const sockaddr_in to = Ipv4SocketAddress(address, 9000);
         return sendto(fd_, datagram.data(), datagram.size(), 0,
                       reinterpret_cast<const sockaddr *>(&to), sizeof to) >= 0;
     }
 
     // 255.255.255.255 out of the named interface, from its address.
     bool Broadcast(const char *interface, uint32_t source, const std::vector<uint8_t> &datagram) {
-        sockaddr_in to = At(INADDR_BROADCAST, 9000);
+        sockaddr_in to = Ipv4SocketAddress(INADDR_BROADCAST, 9000);
         iovec piece{const_cast<uint8_t *>(datagram.data()), datagram.size()};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
         msghdr message{};
@@ -195,7 +188,7 @@ TEST_F(DiscoveryNamespaceTest, SaveWithApplyAddressMovesTheInterfaceAndTheListen
               Hex("C6 33 64 08"));
 
     const int print = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in to = At(kNewAddress, 9100);
+    const sockaddr_in to = Ipv4SocketAddress(kNewAddress, 9100);
     ASSERT_EQ(connect(print, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0)
         << std::strerror(errno);
     const std::vector<uint8_t> job = Text("\x1B@moved\n");

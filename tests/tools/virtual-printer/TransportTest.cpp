@@ -23,6 +23,7 @@
 #include "link/Conversions.h"
 #include "link/Link.h"
 #include "link/LinkState.h"
+#include "platform/Sockets.h"
 #include "tests/support/FreshLink.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
@@ -205,10 +206,8 @@ TEST_F(TransportTest, RealTimeStatusIsAnsweredOnThePtyAndOnThePrintPort) {
     close(serial);
 
     const int tcp = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(printer->printPort()));
-    to.sin_addr.s_addr = htonl(HostOrder("127.20.1.6"));
+    sockaddr_in to =
+        Ipv4SocketAddress(HostOrder("127.20.1.6"), static_cast<uint16_t>(printer->printPort()));
     ASSERT_EQ(connect(tcp, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
     expectReply(tcp, Hex("1D 72 01"), 0x0C);
     close(tcp);
@@ -220,10 +219,7 @@ class StatusPortTest : public TransportTest {
   protected:
     int Connect(int port) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        to.sin_addr.s_addr = htonl(address_);
+        sockaddr_in to = Ipv4SocketAddress(address_, static_cast<uint16_t>(port));
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
         return fd;
     }
@@ -393,10 +389,7 @@ TEST_F(StatusPortTest, StatusAndDiscoveryAreAnsweredWhileAReceiptIsBeingDrawn) {
     close(status);
 
     const int asker = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(printer->discoveryPort()));
-    to.sin_addr.s_addr = htonl(address_);
+    sockaddr_in to = Ipv4SocketAddress(address_, static_cast<uint16_t>(printer->discoveryPort()));
     const std::string find = "QV0001FIND";
     ASSERT_EQ(
         sendto(asker, find.data(), find.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
@@ -424,14 +417,10 @@ TEST(DiscoveryPortTest, FindIsAnsweredToItsSenderAndSaveChangesTheIdentity) {
     ASSERT_EQ(printer.error(), "");
 
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(HostOrder("127.20.3.2"));
+    sockaddr_in local = Ipv4SocketAddress(HostOrder("127.20.3.2"), 0);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(printer->discoveryPort()));
-    to.sin_addr.s_addr = htonl(HostOrder("127.20.3.1"));
+    sockaddr_in to =
+        Ipv4SocketAddress(HostOrder("127.20.3.1"), static_cast<uint16_t>(printer->discoveryPort()));
     auto sendTo = [&](const std::vector<uint8_t> &datagram) {
         ASSERT_EQ(sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&to),
                          sizeof to),
@@ -504,10 +493,8 @@ TEST(VirtualPrinterTest, ShutdownFlushesAPendingJobAndLeavesOnlyItsOutput) {
         PrinterThread printer(options);
         ASSERT_EQ(printer.error(), "");
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(printer->printPort()));
-        to.sin_addr.s_addr = htonl(HostOrder("127.20.4.2"));
+        sockaddr_in to =
+            Ipv4SocketAddress(HostOrder("127.20.4.2"), static_cast<uint16_t>(printer->printPort()));
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
         const auto bytes = Hex("41 42 1D 76 30 00 01 00");  // text, then half a raster image
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), 8);
