@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,7 +46,15 @@ TEST_P(CliStatus, OneRequestGivesTheMonitorsTenConditions) {
     const CliResult result = Cli({"status"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, ConditionLines(c.on) + "Status word: " + c.word + "\n");
-    EXPECT_EQ((*printer_)->Captured(vprinter::kConfigStream), Hex("1B 76 00"));
+    // The monitor's cycle asks again when no answer has come 100 ms after a request, so a
+    // slow machine may see a second request before the first answer; nothing else is sent.
+    const std::vector<uint8_t> asked = (*printer_)->Captured(vprinter::kConfigStream);
+    const std::vector<uint8_t> request = Hex("1B 76 00");
+    ASSERT_FALSE(asked.empty());
+    ASSERT_EQ(asked.size() % request.size(), 0u) << HexOf(asked);
+    for (size_t at = 0; at < asked.size(); at += request.size()) {
+        EXPECT_TRUE(std::equal(request.begin(), request.end(), asked.begin() + at)) << HexOf(asked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
