@@ -45,8 +45,9 @@ TEST_F(PortSelectionTest, PrintOpensTheSerialPortAndClosesItFiveSecondsAfterTheL
     const auto first = Clock::now();
     WaitUntil([&] { return Clock::now() - first > std::chrono::milliseconds(1500); });
     ASSERT_TRUE(PortIsOpen(PortKind::COM));
-    Click(1031);
+    // Taken before the click: the five seconds start inside it, once the bytes are sent.
     const auto second = Clock::now();
+    Click(1031);
     ASSERT_TRUE(serial_->waitForBytes(4));
     ASSERT_TRUE(WaitUntil([&] { return !PortIsOpen(PortKind::COM); }));
     EXPECT_GE(Clock::now() - second, std::chrono::milliseconds(4950));
