@@ -120,11 +120,13 @@ for packing in PackRowRaster PackColumnBands; do
 done
 
 # ---- The virtual printer: a stream of receipts (ESC @, a title, 30 text lines in code
-# page 860, a cut: 1579 bytes each) received whole, against socat writing it to a file.
-receipt=$'\x1b@\x1ba\x01\x1b!\x30CUPOM\n\x1b!\x00\x1ba\x00'
-for _ in $(seq 30); do receipt+=$'Quvra Inform\xa0tica, sua melhor op\x87\x84o  12345 R$ 10,00\n'; done
-receipt+=$'\x1dVB\x00'
-printf '%s' "$receipt" >"$work/stream.bin"
+# page 860, a cut: 1584 bytes each) received whole, against socat writing it to a file.
+# (printf writes the bytes: a shell variable cannot hold the zeros.)
+{
+  printf '\033@\033a\001\033!\060CUPOM\n\033!\000\033a\000'
+  for _ in $(seq 30); do printf 'Quvra Inform\240tica, sua melhor op\207\204o  12345 R$ 10,00\n'; done
+  printf '\035VB\000'
+} >"$work/stream.bin"
 while [[ $(stat -c %s "$work/stream.bin") -lt $((64 << 20)) ]]; do
   cat "$work/stream.bin" "$work/stream.bin" >"$work/stream.tmp"
   mv "$work/stream.tmp" "$work/stream.bin"

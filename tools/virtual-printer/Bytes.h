@@ -51,8 +51,10 @@ constexpr unsigned FromLowHigh(uint8_t low, uint8_t high) {
     return low | (unsigned{high} << 8);
 }
 
-// " 1D 56 42 00" style: upper-case hexadecimal, one blank between bytes.
+// "1D 56 42 00" style: upper-case hexadecimal, one blank between bytes; past LIMIT
+// bytes, " ... (N bytes)" instead of the rest.
 std::string HexBytes(std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
+void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
 
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vprinter {
 
@@ -176,7 +177,7 @@ UConverter *TableConverter(int host) {
     return found->second.get();
 }
 
-std::u16string DecodeWithTable(std::string_view bytes, int host) {
+std::u16string DecodeWithConverter(std::string_view bytes, int host) {
     UConverter *converter = TableConverter(host);
     if (converter == nullptr) {
         return std::u16string(bytes.size(), u'?');
@@ -193,21 +194,41 @@ std::u16string DecodeWithTable(std::string_view bytes, int host) {
     return text;
 }
 
-// Code page 860 is single-byte, so each byte is one character and a correction replaces
-// the character of its byte.
-std::u16string DecodePortuguese(std::string_view bytes) {
-    std::u16string text = DecodeWithTable(bytes, kPortuguese);
-    if (text.size() != bytes.size()) {
-        return text;
+// A single-byte page decodes each byte on its own, so its whole table is worked out once
+// and text is decoded by looking bytes up. Empty for a page whose bytes do not each give
+// one character (GBK).
+using ByteTable = std::array<char16_t, 256>;
+
+std::optional<ByteTable> BuildByteTable(int host) {
+    UConverter *converter = TableConverter(host);
+    if (converter == nullptr || ucnv_getMaxCharSize(converter) != 1) {
+        return std::nullopt;
     }
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    ByteTable table{};
+    for (size_t value = 0; value < table.size(); ++value) {
+        const std::string byte(1, static_cast<char>(value));
+        const std::u16string character = DecodeWithConverter(byte, host);
+        if (character.size() != 1) {
+            return std::nullopt;
+        }
+        table[value] = character[0];
+    }
+    if (host == kPortuguese) {
+        // Code page 860 as Windows has it.
         for (const Correction &correction : kPortugueseCorrections) {
-            if (static_cast<uint8_t>(bytes[i]) == correction.byte) {
-                text[i] = correction.character;
-            }
+            table[correction.byte] = correction.character;
         }
     }
-    return text;
+    return table;
+}
+
+const std::optional<ByteTable> &ByteTableOf(int host) {
+    thread_local std::map<int, std::optional<ByteTable>> built;
+    auto found = built.find(host);
+    if (found == built.end()) {
+        found = built.emplace(host, BuildByteTable(host)).first;
+    }
+    return found->second;
 }
 
 }  // namespace
@@ -223,7 +244,15 @@ int HostCodePage(int code) {
 }
 
 std::u16string DecodeCodePage(std::string_view bytes, int host) {
-    return host == kPortuguese ? DecodePortuguese(bytes) : DecodeWithTable(bytes, host);
+    const std::optional<ByteTable> &table = ByteTableOf(host);
+    if (!table) {
+        return DecodeWithConverter(bytes, host);
+    }
+    std::u16string text(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        text[i] = (*table)[static_cast<uint8_t>(bytes[i])];
+    }
+    return text;
 }
 
 std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes) {

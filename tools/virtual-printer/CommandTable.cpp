@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tools/virtual-printer/CodePages.h"
+#include "tools/virtual-printer/LogText.h"
 #include "tools/virtual-printer/Status.h"
 
 namespace vprinter {
@@ -226,27 +227,6 @@ std::string Mnemonic(const char *name, const Command &c, int args) {
         text += ' ';
         text += Number(c.arg(static_cast<size_t>(i)));
     }
-    return text;
-}
-
-std::string Quoted(std::string_view utf8) {
-    std::string text;
-    text.reserve(utf8.size() + 2);
-    text += '"';
-    for (char ch : utf8) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            if (ch == '"' || ch == '\\') {
-                text += '\\';
-            }
-            text += ch;
-        }
-    }
-    text += '"';
     return text;
 }
 
@@ -1563,7 +1543,9 @@ std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
         context.sink->PrintText(decoded, context.style);
     }
     context.printed = true;
-    return "text " + Quoted(Utf8(decoded));
+    std::string meaning = "text ";
+    AppendQuoted(meaning, decoded);
+    return meaning;
 }
 
 }  // namespace vprinter

@@ -14,10 +14,11 @@ namespace vprinter {
 // line per command: offset, bytes, meaning), discovery.log, and state.json rewritten
 // after every change (through a temporary file, so readers never see half a state).
 // The capture and discovery.log are on disk as soon as they are appended; the job logs
-// are written a buffer of a few kilobytes at a time and on Flush.
+// are written a few hundred kilobytes at a time, on Flush and when the folder is closed.
 class OutputFolder {
   public:
     OutputFolder() = default;
+    ~OutputFolder();
     OutputFolder(const OutputFolder &) = delete;
     OutputFolder &operator=(const OutputFolder &) = delete;
 
@@ -28,6 +29,7 @@ class OutputFolder {
 
     // Each returns an empty text or the reason of the failure.
     std::string AppendRaw(const std::string &stream, std::span<const uint8_t> bytes);
+    // Into the job log of STREAM (STREAM.log).
     std::string AppendLog(const std::string &stream, const LogEntry &entry);
     std::string AppendLine(const std::string &file, const std::string &line);
     std::string WriteState(const std::string &json);
@@ -36,16 +38,26 @@ class OutputFolder {
 
     // The text of one log line, without its line end.
     static std::string FormatLogLine(const LogEntry &entry);
+    static void AppendLogLine(std::string &text, const LogEntry &entry);
 
   private:
     struct FileCloser {
         void operator()(std::FILE *file) const { std::fclose(file); }
     };
-    std::FILE *File(const std::string &name, std::string &error);
+    using File = std::unique_ptr<std::FILE, FileCloser>;
+    struct JobLog {
+        File file;
+        std::string path;
+        std::string buffered;
+    };
+    std::FILE *FileNamed(const std::string &name, std::string &error);
+    JobLog *JobLogOf(const std::string &stream, std::string &error);
     std::string Write(const std::string &name, const std::string &line, bool flush);
+    static std::string WriteOut(JobLog &log);
 
     std::string folder_;
-    std::map<std::string, std::unique_ptr<std::FILE, FileCloser>> files_;
+    std::map<std::string, File> files_;
+    std::map<std::string, JobLog> logs_;  // by stream
 };
 
 }  // namespace vprinter

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -25,11 +26,15 @@ namespace vprinter {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr size_t kControlLineLimit = 4096;
 // The most of one read interpreted before what it printed is drawn.
 constexpr size_t kDrawPiece = 8192;
+
+// True when nothing more waits to be read on the descriptor, or when it cannot tell.
+bool NothingWaiting(int fd) {
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) != 0 || waiting == 0;
+}
 
 }  // namespace
 
@@ -262,10 +267,24 @@ void VirtualPrinter::Report(const std::string &error) {
 
 void VirtualPrinter::StateChanged() {
     Report(output_.WriteState(StateToJson(state_)));
+    stateUnwritten_ = false;
+}
+
+void VirtualPrinter::WriteOutput(Clock::time_point now) {
+    if (stateUnwritten_) {
+        StateChanged();
+    }
+    Report(output_.Flush());
+    logsUnflushed_ = false;
+    outputWritten_ = now;
+}
+
+bool VirtualPrinter::OutputDue(Clock::time_point now) const {
+    return (stateUnwritten_ || logsUnflushed_) && now - outputWritten_ >= kOutputInterval;
 }
 
 void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd,
-                             bool socket) {
+                             bool socket, bool caughtUp) {
     {
         std::lock_guard lock(mutex_);
         Report(output_.AppendRaw(stream.name, bytes));
@@ -295,15 +314,16 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
                 Report(WriteReply(replyFd, socket, reply));
             }
         }
-        // state.json once a read, not once a piece.
         stateChanged = stream.interpreter->TakeStateChanged() || stateChanged;
-        if (last && stateChanged) {
-            StateChanged();
-        }
-        // A short read means the sender has been caught up with: what its bytes did is on
-        // disk before anyone waiting for them is told.
-        if (last && bytes.size() < kReadSize) {
-            Report(output_.Flush());
+        if (last) {
+            // Once the sender has been caught up with, what its bytes did is on disk
+            // before anyone waiting for them is told.
+            const auto now = Clock::now();
+            stateUnwritten_ = stateUnwritten_ || stateChanged;
+            logsUnflushed_ = true;
+            if (caughtUp || stream.side == Side::Service || OutputDue(now)) {
+                WriteOutput(now);
+            }
         }
         stream.lastData = Clock::now();
         lock.unlock();
@@ -366,14 +386,12 @@ void VirtualPrinter::FlushIdle(Side side, bool all) {
             if (stream->side == side && stream->interpreter->HasPending() &&
                 (all || now - stream->lastData >= idle)) {
                 stream->interpreter->Flush();
-                if (stream->interpreter->TakeStateChanged()) {
-                    StateChanged();
-                }
+                stateUnwritten_ = stream->interpreter->TakeStateChanged() || stateUnwritten_;
                 ended.push_back(stream.get());
             }
         }
-        if (all || !ended.empty()) {
-            Report(output_.Flush());
+        if (all || !ended.empty() || (side == Side::Printing && OutputDue(now))) {
+            WriteOutput(now);
         }
     }
     for (Stream *stream : ended) {
@@ -389,6 +407,12 @@ int VirtualPrinter::NextTimeout(Side side) const {
     if (side == Side::Service && !lateReplies_.empty()) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(lateReplies_.front().due - now).count();
+        best = std::max<long long>(left, 0);
+    }
+    if (side == Side::Printing && (stateUnwritten_ || logsUnflushed_)) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(outputWritten_ + kOutputInterval - now)
+                .count();
         best = std::max<long long>(left, 0);
     }
     for (const auto &stream : streams_) {
@@ -429,7 +453,8 @@ void VirtualPrinter::ReadConnection(std::vector<Connection> &connections, size_t
     Connection &connection = connections[index];
     const ssize_t n = read(connection.fd, buffer.data(), buffer.size());
     if (n > 0) {
-        Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, connection.fd, true);
+        Receive(*connection.stream, {buffer.data(), static_cast<size_t>(n)}, connection.fd, true,
+                NothingWaiting(connection.fd));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         DropLateReplies(connection.fd);
         CloseFd(connection.fd);
@@ -496,14 +521,16 @@ void VirtualPrinter::ServePrinting(int stopFd, int controlFd, int replyFd) {
                 case Kind::Pty: {
                     const ssize_t n = read(fd, buffer.data(), buffer.size());
                     if (n > 0) {
-                        Receive(*serial, {buffer.data(), static_cast<size_t>(n)}, fd, false);
+                        Receive(*serial, {buffer.data(), static_cast<size_t>(n)}, fd, false,
+                                NothingWaiting(fd));
                     }
                     break;
                 }
                 case Kind::Device: {
                     const ssize_t n = read(fd, buffer.data(), buffer.size());
                     if (n > 0) {
-                        Receive(*device, {buffer.data(), static_cast<size_t>(n)}, -1, false);
+                        Receive(*device, {buffer.data(), static_cast<size_t>(n)}, -1, false,
+                                NothingWaiting(fd));
                     } else if (n == 0 && !deviceIsFifo_) {
                         // A plain file has been read to its end.
                         CloseFd(deviceFd_);

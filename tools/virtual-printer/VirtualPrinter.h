@@ -84,6 +84,7 @@ class VirtualPrinter {
     std::vector<std::string> LogLines(const std::string &stream) const;
 
   private:
+    using Clock = std::chrono::steady_clock;
     struct Stream;
     struct Connection {
         int fd = -1;
@@ -93,7 +94,9 @@ class VirtualPrinter {
     enum class Side { Printing, Service };
 
     Stream &StreamNamed(const std::string &name);
-    void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
+    // CAUGHT_UP: nothing more waits to be read where the bytes came from.
+    void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply,
+                 bool caughtUp);
     // Draws what the print links' commands put on paper, without holding the state; with
     // settle, then tells those waiting that the stream's bytes so far are done.
     void Draw(Stream &stream, bool settle = true);
@@ -117,7 +120,12 @@ class VirtualPrinter {
     void SendDueReplies();
     void DropLateReplies(int fd);
     int NextTimeout(Side side) const;
+    // Writes state.json (under mutex_).
     void StateChanged();
+    void WriteOutput(Clock::time_point now);
+    // True when a stream pouring in has left state.json or the job logs behind and
+    // their time to be written has come (under mutex_).
+    bool OutputDue(Clock::time_point now) const;
     void Report(const std::string &error);
     static void Wake(int fd);
     void CloseAll();
@@ -130,6 +138,14 @@ class VirtualPrinter {
     std::condition_variable progress_;
     PrinterState state_;
     OutputFolder output_;
+    // While the print links pour in full reads, state.json and the job logs are written
+    // at most every kOutputInterval instead of after every read (replacing state.json
+    // costs the file system about a millisecond); a short read, the end of a job and the
+    // end of the run write them at once.
+    static constexpr std::chrono::milliseconds kOutputInterval{100};
+    bool stateUnwritten_ = false;
+    bool logsUnflushed_ = false;
+    Clock::time_point outputWritten_{};
     std::vector<std::unique_ptr<Stream>> streams_;
     // Print port connections: accepted by the service thread into incoming_ (under
     // mutex_), then read by Run's thread.

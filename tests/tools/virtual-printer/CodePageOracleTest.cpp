@@ -5,7 +5,10 @@
 #include "tools/virtual-printer/CodePages.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -51,3 +54,53 @@ TEST(CodePageOracle, PortugueseTableHoldsTheWindowsCharacters) {
 }
 
 }  // namespace
+
+// A single-byte table is decoded a byte at a time from a table worked out once; a whole
+// text of every byte must come out as ICU's converter decodes it in one piece.
+TEST(CodePageOracle, EveryHostPageDecodesAWholeTextAsItsConverterDoes) {
+    std::set<int> hosts;
+    for (int code = 0; code <= 0xFF; ++code) {
+        if (!vprinter::CodePageLabel(code).empty()) {
+            hosts.insert(vprinter::HostCodePage(code));
+        }
+    }
+    std::string every;
+    for (int value = 0; value <= 0xFF; ++value) {
+        every += static_cast<char>(value);
+    }
+    for (const int host : hosts) {
+        const std::string name = host == kCodePageGbk           ? "GBK"
+                                 : host >= 1250 && host <= 1258 ? "windows-" + std::to_string(host)
+                                                                : "ibm-" + std::to_string(host);
+        UErrorCode error = U_ZERO_ERROR;
+        UConverter *converter = ucnv_open(name.c_str(), &error);
+        ASSERT_TRUE(U_SUCCESS(error)) << name;
+        // What ICU leaves out, the printer prints as "?".
+        ucnv_setToUCallBack(
+            converter,
+            [](const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+               UConverterCallbackReason reason, UErrorCode *failure) {
+                if (reason <= UCNV_IRREGULAR) {
+                    *failure = U_ZERO_ERROR;
+                    const UChar questionMark = u'?';
+                    ucnv_cbToUWriteUChars(args, &questionMark, 1, 0, failure);
+                }
+            },
+            nullptr, nullptr, nullptr, &error);
+        std::u16string expected(every.size() * 2, u'\0');
+        const int32_t length =
+            ucnv_toUChars(converter, expected.data(), static_cast<int32_t>(expected.size()),
+                          every.data(), static_cast<int32_t>(every.size()), &error);
+        ucnv_close(converter);
+        ASSERT_TRUE(U_SUCCESS(error)) << name;
+        expected.resize(static_cast<size_t>(length));
+        std::u16string decoded = vprinter::DecodeCodePage(every, host);
+        if (host == kCodePagePortuguese) {
+            // Where the printer corrects IBM's table (checked above), the test takes ICU's.
+            for (const int corrected : {0x1A, 0x1C, 0x7F, 0xE6}) {
+                decoded[static_cast<size_t>(corrected)] = expected[static_cast<size_t>(corrected)];
+            }
+        }
+        EXPECT_EQ(decoded, expected) << name;
+    }
+}

@@ -104,6 +104,34 @@ TEST_F(TransportTest, NetworkSendsArriveWholeInTheCaptureAndDecodedInTheLog) {
               std::string::npos);
 }
 
+// However fast a long stream pours in, once its sender has been caught up with, the
+// state and the log of its last receipt are on disk before the waiter is told.
+TEST_F(TransportTest, ALongStreamLeavesItsLastStateAndLogOnDiskOnceReceived) {
+    PrinterThread printer(OnAddress("127.20.1.5", folder_));
+    ASSERT_EQ(printer.error(), "");
+    ChangeLinkSettings([&](LinkState &link) {
+        link.portKind = PortKind::NET;
+        link.panelPrinterIp = HostOrder("127.20.1.5");
+        link.printerPort = static_cast<uint16_t>(printer->printPort());
+    });
+    constexpr int kReceipts = 30000;
+    const std::vector<uint8_t> receipt = Hex("51 75 76 72 61 0A 1D 56 42 00");
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < kReceipts; ++i) {
+        stream.insert(stream.end(), receipt.begin(), receipt.end());
+    }
+    ASSERT_TRUE(Send(stream));
+    ASSERT_TRUE(printer->WaitForReceived(kPrintStream, stream.size(), kPatience));
+    EXPECT_NE(ReadFile(folder_.file("out/state.json"))
+                  .find("\"partialCuts\":" + std::to_string(kReceipts) + ","),
+              std::string::npos);
+    const std::string log = ReadFile(folder_.file("out/print.log"));
+    const std::string lastCut =
+        std::to_string(stream.size() - 4) + "  1D 56 42 00  GS V 66 0: feed and cut\n";
+    ASSERT_GE(log.size(), lastCut.size());
+    EXPECT_EQ(log.substr(log.size() - lastCut.size()), lastCut);
+}
+
 TEST_F(TransportTest, KeptInMemoryTheCaptureAndTheLogNeedNoFolder) {
     Options options = OnAddress("127.20.1.4", folder_);
     options.outFolder.clear();
