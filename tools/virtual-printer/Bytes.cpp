@@ -1,5 +1,6 @@
 #include "tools/virtual-printer/Bytes.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vprinter {
@@ -15,14 +16,22 @@ void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t li
     if (shown == 0) {
         return;
     }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // Each byte's two digits and a blank, written three bytes at a time.
+    static constexpr auto kPairs = [] {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::array<std::array<char, 3>, 256> pairs{};
+        for (size_t value = 0; value < pairs.size(); ++value) {
+            pairs[value] = {kDigits[value >> 4], kDigits[value & 0x0F], ' '};
+        }
+        return pairs;
+    }();
     const size_t start = text.size();
-    text.resize(start + shown * 3 - 1, ' ');
+    text.resize(start + shown * 3);
     char *out = text.data() + start;
     for (size_t i = 0; i < shown; ++i) {
-        out[i * 3] = kDigits[bytes[i] >> 4];
-        out[i * 3 + 1] = kDigits[bytes[i] & 0x0F];
+        std::copy_n(kPairs[bytes[i]].data(), 3, out + i * 3);
     }
+    text.pop_back();
     if (shown < bytes.size()) {
         char count[24];
         const auto end = std::to_chars(count, count + sizeof count, bytes.size()).ptr;

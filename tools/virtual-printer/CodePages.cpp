@@ -4,10 +4,13 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
 #include <optional>
+
+#include "tools/virtual-printer/LogText.h"
 
 namespace vprinter {
 
@@ -231,6 +234,43 @@ const std::optional<ByteTable> &ByteTableOf(int host) {
     return found->second;
 }
 
+// How each byte of a single-byte page shows inside a quoted log text.
+struct QuotedByte {
+    std::array<char, 4> text;
+    uint8_t length;
+};
+using QuotedTable = std::array<QuotedByte, 256>;
+
+std::optional<QuotedTable> BuildQuotedTable(int host) {
+    const std::optional<ByteTable> &characters = ByteTableOf(host);
+    if (!characters) {
+        return std::nullopt;
+    }
+    QuotedTable table{};
+    std::string quoted;
+    for (size_t value = 0; value < table.size(); ++value) {
+        quoted.clear();
+        AppendQuoted(quoted, std::u16string_view(&(*characters)[value], 1));
+        // Without its two quotes; at most "\xNN" or three bytes of UTF-8.
+        table[value].length = static_cast<uint8_t>(quoted.size() - 2);
+        quoted.copy(table[value].text.data(), table[value].length, 1);
+    }
+    return table;
+}
+
+const std::optional<QuotedTable> &QuotedTableOf(int host) {
+    thread_local std::map<int, std::optional<QuotedTable>> built;
+    auto found = built.find(host);
+    if (found == built.end()) {
+        found = built.emplace(host, BuildQuotedTable(host)).first;
+    }
+    return found->second;
+}
+
+int PrinterTextHost(const PrinterState &state) {
+    return state.chineseMode ? kGbk : HostCodePage(state.codePage);
+}
+
 }  // namespace
 
 std::string_view CodePageLabel(int code) {
@@ -256,7 +296,26 @@ std::u16string DecodeCodePage(std::string_view bytes, int host) {
 }
 
 std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes) {
-    return DecodeCodePage(bytes, state.chineseMode ? kGbk : HostCodePage(state.codePage));
+    return DecodeCodePage(bytes, PrinterTextHost(state));
+}
+
+void AppendQuotedPrinterText(std::string &out, const PrinterState &state, std::string_view bytes) {
+    const std::optional<QuotedTable> &table = QuotedTableOf(PrinterTextHost(state));
+    if (!table) {
+        AppendQuoted(out, DecodePrinterText(state, bytes));
+        return;
+    }
+    const size_t start = out.size();
+    out.resize(start + bytes.size() * sizeof(QuotedByte::text) + 2);
+    char *end = out.data() + start;
+    *end++ = '"';
+    for (const char byte : bytes) {
+        const QuotedByte &quoted = (*table)[static_cast<uint8_t>(byte)];
+        std::copy_n(quoted.text.data(), quoted.text.size(), end);
+        end += quoted.length;
+    }
+    *end++ = '"';
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string DecodeSettingText(std::string_view bytes) {

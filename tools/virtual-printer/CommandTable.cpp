@@ -1538,13 +1538,15 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final)
 }
 
 std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
-    const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
+    std::string meaning = "text ";
     if (context.sink != nullptr) {
+        const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
         context.sink->PrintText(decoded, context.style);
+        AppendQuoted(meaning, decoded);
+    } else {
+        AppendQuotedPrinterText(meaning, context.state, AsText(text));
     }
     context.printed = true;
-    std::string meaning = "text ";
-    AppendQuoted(meaning, decoded);
     return meaning;
 }
 

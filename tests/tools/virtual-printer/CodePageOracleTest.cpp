@@ -3,6 +3,7 @@
 // reads must be what the program sends for that byte.
 #include "link/Conversions.h"
 #include "tools/virtual-printer/CodePages.h"
+#include "tools/virtual-printer/LogText.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
@@ -102,5 +103,30 @@ TEST(CodePageOracle, EveryHostPageDecodesAWholeTextAsItsConverterDoes) {
             }
         }
         EXPECT_EQ(decoded, expected) << name;
+    }
+}
+
+// Without paper the log's text is quoted straight from the bytes; it must read as the
+// decoded text quoted, on every printer code table and in Chinese mode.
+TEST(CodePageOracle, TextQuotedFromTheBytesReadsAsTheDecodedTextQuoted) {
+    std::string every;
+    for (int value = 0; value <= 0xFF; ++value) {
+        every += static_cast<char>(value);
+    }
+    every += "\xB0\xA1\xD6\xD0";  // two GBK characters
+    for (const bool chinese : {false, true}) {
+        for (int code = 0; code <= 0xFF; ++code) {
+            if (vprinter::CodePageLabel(code).empty()) {
+                continue;
+            }
+            vprinter::PrinterState state;
+            state.codePage = code;
+            state.chineseMode = chinese;
+            std::string direct = "text ";
+            vprinter::AppendQuotedPrinterText(direct, state, every);
+            std::string decoded = "text ";
+            vprinter::AppendQuoted(decoded, vprinter::DecodePrinterText(state, every));
+            ASSERT_EQ(direct, decoded) << "code table " << code << " chinese " << chinese;
+        }
     }
 }
