@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kLoggedBytes = 32;
 // A job log is written out once this much has gathered (a log line is some 60 to 200
 // bytes): writing it costs the kernel far less in big pieces than in small ones.
-constexpr size_t kLogChunk = 256 * 1024;
+constexpr size_t kLogChunk = size_t{256} * 1024;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
