@@ -225,13 +225,19 @@ std::optional<ByteTable> BuildByteTable(int host) {
     return table;
 }
 
-const std::optional<ByteTable> &ByteTableOf(int host) {
-    thread_local std::map<int, std::optional<ByteTable>> built;
+// A table of a host page, worked out the first time a thread asks for it.
+template <typename Table, std::optional<Table> (*Build)(int)>
+const std::optional<Table> &BuiltOnce(int host) {
+    thread_local std::map<int, std::optional<Table>> built;
     auto found = built.find(host);
     if (found == built.end()) {
-        found = built.emplace(host, BuildByteTable(host)).first;
+        found = built.emplace(host, Build(host)).first;
     }
     return found->second;
+}
+
+const std::optional<ByteTable> &ByteTableOf(int host) {
+    return BuiltOnce<ByteTable, BuildByteTable>(host);
 }
 
 // How each byte of a single-byte page shows inside a quoted log text.
@@ -259,12 +265,7 @@ std::optional<QuotedTable> BuildQuotedTable(int host) {
 }
 
 const std::optional<QuotedTable> &QuotedTableOf(int host) {
-    thread_local std::map<int, std::optional<QuotedTable>> built;
-    auto found = built.find(host);
-    if (found == built.end()) {
-        found = built.emplace(host, BuildQuotedTable(host)).first;
-    }
-    return found->second;
+    return BuiltOnce<QuotedTable, BuildQuotedTable>(host);
 }
 
 int PrinterTextHost(const PrinterState &state) {
