@@ -12,7 +12,11 @@ std::string HexBytes(std::span<const uint8_t> bytes, size_t limit) {
 }
 
 void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t limit) {
-    const size_t shown = bytes.size() < limit ? bytes.size() : limit;
+    AppendShownHexBytes(text, bytes.first(std::min(bytes.size(), limit)), bytes.size());
+}
+
+void AppendShownHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t size) {
+    const size_t shown = bytes.size();
     if (shown == 0) {
         return;
     }
@@ -32,9 +36,9 @@ void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t li
         std::copy_n(kPairs[bytes[i]].data(), 3, out + i * 3);
     }
     text.pop_back();
-    if (shown < bytes.size()) {
+    if (shown < size) {
         char count[24];
-        const auto end = std::to_chars(count, count + sizeof count, bytes.size()).ptr;
+        const auto end = std::to_chars(count, count + sizeof count, size).ptr;
         text += " ... (";
         text.append(count, end);
         text += " bytes)";

@@ -55,6 +55,8 @@ constexpr unsigned FromLowHigh(uint8_t low, uint8_t high) {
 // bytes, " ... (N bytes)" instead of the rest.
 std::string HexBytes(std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
 void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
+// The same for SHOWN, the first bytes of SIZE bytes.
+void AppendShownHexBytes(std::string &text, std::span<const uint8_t> shown, size_t size);
 
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};

@@ -1,5 +1,6 @@
 #include "tools/virtual-printer/OutputFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,11 +11,6 @@
 namespace vprinter {
 
 namespace {
-
-constexpr size_t kLoggedBytes = 32;
-// A job log is written out once this much has gathered (a log line is some 60 to 200
-// bytes): writing it costs the kernel far less in big pieces than in small ones.
-constexpr size_t kLogChunk = size_t{256} * 1024;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -33,12 +29,6 @@ std::string OutputFolder::Open(const std::string &folder) {
     return {};
 }
 
-OutputFolder::~OutputFolder() {
-    for (auto &[stream, log] : logs_) {
-        WriteOut(log);
-    }
-}
-
 std::FILE *OutputFolder::FileNamed(const std::string &name, std::string &error) {
     auto found = files_.find(name);
     if (found != files_.end()) {
@@ -52,34 +42,6 @@ std::FILE *OutputFolder::FileNamed(const std::string &name, std::string &error) 
     }
     files_.emplace(name, File(file));
     return file;
-}
-
-OutputFolder::JobLog *OutputFolder::JobLogOf(const std::string &stream, std::string &error) {
-    auto found = logs_.find(stream);
-    if (found != logs_.end()) {
-        return &found->second;
-    }
-    std::string path = folder_ + "/" + stream + ".log";
-    std::FILE *file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) {
-        error = Failure("cannot open", path);
-        return nullptr;
-    }
-    // Gathered here, so the stream itself needs no buffer of its own.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    JobLog log{File(file), std::move(path), {}};
-    log.buffered.reserve(kLogChunk + kLogChunk / 4);
-    return &logs_.emplace(stream, std::move(log)).first->second;
-}
-
-std::string OutputFolder::WriteOut(JobLog &log) {
-    std::string error;
-    if (!log.buffered.empty() && std::fwrite(log.buffered.data(), 1, log.buffered.size(),
-                                             log.file.get()) != log.buffered.size()) {
-        error = Failure("cannot write", log.path);
-    }
-    log.buffered.clear();
-    return error;
 }
 
 std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const uint8_t> bytes) {
@@ -97,38 +59,31 @@ std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const u
 
 std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
     std::string line;
-    AppendLogLine(line, entry);
+    JobLogWriter::AppendLogLine(
+        line, entry.offset,
+        entry.bytes.first(std::min(entry.bytes.size(), JobLogWriter::kShownBytes)),
+        entry.bytes.size(), entry.meaning);
     return line;
 }
 
-void OutputFolder::AppendLogLine(std::string &text, const LogEntry &entry) {
-    // The offset in at least eight decimal digits, zeros first.
-    constexpr size_t kOffsetDigits = 8;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, entry.offset).ptr;
-    const size_t length = static_cast<size_t>(end - digits);
-    if (length < kOffsetDigits) {
-        text.append(kOffsetDigits - length, '0');
-    }
-    text.append(digits, length);
-    text += "  ";
-    AppendHexBytes(text, entry.bytes, kLoggedBytes);
-    text += "  ";
-    text += entry.meaning;
-}
-
 std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &entry) {
-    std::string error;
     if (!enabled()) {
-        return error;
+        return {};
     }
-    JobLog *log = JobLogOf(stream, error);
-    if (log == nullptr) {
-        return error;
+    if (lastLog_ == nullptr || stream != lastStream_) {
+        auto found = jobLogs_.find(stream);
+        if (found == jobLogs_.end()) {
+            std::string error;
+            JobLogWriter::Log *log = logs_.Open(folder_ + "/" + stream + ".log", error);
+            if (log == nullptr) {
+                return error;
+            }
+            found = jobLogs_.emplace(stream, log).first;
+        }
+        lastStream_ = stream;
+        lastLog_ = found->second;
     }
-    AppendLogLine(log->buffered, entry);
-    log->buffered += '\n';
-    return log->buffered.size() >= kLogChunk ? WriteOut(*log) : error;
+    return logs_.Append(*lastLog_, entry);
 }
 
 std::string OutputFolder::AppendLine(const std::string &name, const std::string &line) {
@@ -149,13 +104,7 @@ std::string OutputFolder::Write(const std::string &name, const std::string &line
 }
 
 std::string OutputFolder::Flush() {
-    std::string error;
-    for (auto &[stream, log] : logs_) {
-        std::string failure = WriteOut(log);
-        if (error.empty()) {
-            error = std::move(failure);
-        }
-    }
+    std::string error = logs_.Flush();
     for (const auto &[name, file] : files_) {
         if (std::fflush(file.get()) != 0 && error.empty()) {
             error = Failure("cannot write", folder_ + "/" + name);

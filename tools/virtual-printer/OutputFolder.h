@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/virtual-printer/Interpreter.h"
+#include "tools/virtual-printer/JobLogWriter.h"
 
 namespace vprinter {
 
@@ -14,11 +15,11 @@ namespace vprinter {
 // line per command: offset, bytes, meaning), discovery.log, and state.json rewritten
 // after every change (through a temporary file, so readers never see half a state).
 // The capture and discovery.log are on disk as soon as they are appended; the job logs
-// are written a few hundred kilobytes at a time, on Flush and when the folder is closed.
+// are written by a JobLogWriter, and are on disk once Flush returns and when the folder
+// is closed.
 class OutputFolder {
   public:
     OutputFolder() = default;
-    ~OutputFolder();
     OutputFolder(const OutputFolder &) = delete;
     OutputFolder &operator=(const OutputFolder &) = delete;
 
@@ -38,26 +39,22 @@ class OutputFolder {
 
     // The text of one log line, without its line end.
     static std::string FormatLogLine(const LogEntry &entry);
-    static void AppendLogLine(std::string &text, const LogEntry &entry);
 
   private:
     struct FileCloser {
         void operator()(std::FILE *file) const { std::fclose(file); }
     };
     using File = std::unique_ptr<std::FILE, FileCloser>;
-    struct JobLog {
-        File file;
-        std::string path;
-        std::string buffered;
-    };
     std::FILE *FileNamed(const std::string &name, std::string &error);
-    JobLog *JobLogOf(const std::string &stream, std::string &error);
     std::string Write(const std::string &name, const std::string &line, bool flush);
-    static std::string WriteOut(JobLog &log);
 
     std::string folder_;
     std::map<std::string, File> files_;
-    std::map<std::string, JobLog> logs_;  // by stream
+    JobLogWriter logs_;
+    std::map<std::string, JobLogWriter::Log *> jobLogs_;  // by stream
+    // The stream of the last line, whose log the next line most likely goes to.
+    std::string lastStream_;
+    JobLogWriter::Log *lastLog_ = nullptr;
 };
 
 }  // namespace vprinter

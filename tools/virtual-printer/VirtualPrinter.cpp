@@ -43,7 +43,8 @@ struct VirtualPrinter::Stream {
     Side side = Side::Printing;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
-    uint64_t settled = 0;  // bytes interpreted, and what they printed drawn
+    uint64_t drawn = 0;   // bytes interpreted, and what they printed drawn
+    uint64_t onDisk = 0;  // bytes interpreted whose log lines and state are on disk
     std::vector<uint8_t> captured;
     std::vector<std::string> logLines;
 };
@@ -232,7 +233,7 @@ bool VirtualPrinter::WaitForReceived(const std::string &name, uint64_t bytes,
     return progress_.wait_for(lock, timeout, [&] {
         for (const auto &stream : streams_) {
             if (stream->name == name) {
-                return stream->settled >= bytes;
+                return std::min(stream->drawn, stream->onDisk) >= bytes;
             }
         }
         return false;
@@ -277,10 +278,20 @@ void VirtualPrinter::WriteOutput(Clock::time_point now) {
     Report(output_.Flush());
     logsUnflushed_ = false;
     outputWritten_ = now;
+    caughtUpAt_.reset();
+    for (auto &stream : streams_) {
+        stream->onDisk = stream->interpreter->Received();
+    }
+    progress_.notify_all();
+}
+
+VirtualPrinter::Clock::time_point VirtualPrinter::OutputDueAt() const {
+    const Clock::time_point due = outputWritten_ + kOutputInterval;
+    return caughtUpAt_ ? std::min(due, *caughtUpAt_ + kQuietMoment) : due;
 }
 
 bool VirtualPrinter::OutputDue(Clock::time_point now) const {
-    return (stateUnwritten_ || logsUnflushed_) && now - outputWritten_ >= kOutputInterval;
+    return (stateUnwritten_ || logsUnflushed_) && now >= OutputDueAt();
 }
 
 void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd,
@@ -316,12 +327,16 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
         }
         stateChanged = stream.interpreter->TakeStateChanged() || stateChanged;
         if (last) {
-            // Once the sender has been caught up with, what its bytes did is on disk
-            // before anyone waiting for them is told.
+            // What the bytes did is on disk before anyone waiting for them is told: once
+            // the sender has been caught up with and stays quiet a moment, and at least
+            // every kOutputInterval while it pours in.
             const auto now = Clock::now();
             stateUnwritten_ = stateUnwritten_ || stateChanged;
             logsUnflushed_ = true;
-            if (caughtUp || stream.side == Side::Service || OutputDue(now)) {
+            if (caughtUp) {
+                caughtUpAt_ = now;
+            }
+            if (stream.side == Side::Service || OutputDue(now)) {
                 WriteOutput(now);
             }
         }
@@ -340,7 +355,7 @@ void VirtualPrinter::Draw(Stream &stream, bool settle) {
         return;
     }
     std::lock_guard lock(mutex_);
-    stream.settled = stream.interpreter->Received();
+    stream.drawn = stream.interpreter->Received();
     progress_.notify_all();
 }
 
@@ -410,9 +425,7 @@ int VirtualPrinter::NextTimeout(Side side) const {
         best = std::max<long long>(left, 0);
     }
     if (side == Side::Printing && (stateUnwritten_ || logsUnflushed_)) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(outputWritten_ + kOutputInterval - now)
-                .count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(OutputDueAt() - now).count();
         best = std::max<long long>(left, 0);
     }
     for (const auto &stream : streams_) {

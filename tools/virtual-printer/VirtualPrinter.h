@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,9 +124,10 @@ class VirtualPrinter {
     // Writes state.json (under mutex_).
     void StateChanged();
     void WriteOutput(Clock::time_point now);
-    // True when a stream pouring in has left state.json or the job logs behind and
-    // their time to be written has come (under mutex_).
+    // True when state.json or the job logs lag behind the print links and their time to
+    // be written has come (under mutex_).
     bool OutputDue(Clock::time_point now) const;
+    Clock::time_point OutputDueAt() const;
     void Report(const std::string &error);
     static void Wake(int fd);
     void CloseAll();
@@ -138,14 +140,17 @@ class VirtualPrinter {
     std::condition_variable progress_;
     PrinterState state_;
     OutputFolder output_;
-    // While the print links pour in full reads, state.json and the job logs are written
-    // at most every kOutputInterval instead of after every read (replacing state.json
-    // costs the file system about a millisecond); a short read, the end of a job and the
-    // end of the run write them at once.
+    // What the print links' bytes did reaches state.json and the job logs once the
+    // sender has been caught up with and has stayed quiet for kQuietMoment, and at least
+    // every kOutputInterval while a stream pours in, instead of after every read
+    // (replacing state.json costs the file system about a millisecond); the end of a job
+    // and of the run write them at once.
     static constexpr std::chrono::milliseconds kOutputInterval{100};
+    static constexpr std::chrono::milliseconds kQuietMoment{2};
     bool stateUnwritten_ = false;
     bool logsUnflushed_ = false;
     Clock::time_point outputWritten_{};
+    std::optional<Clock::time_point> caughtUpAt_;
     std::vector<std::unique_ptr<Stream>> streams_;
     // Print port connections: accepted by the service thread into incoming_ (under
     // mutex_), then read by Run's thread.

@@ -1,0 +1,93 @@
+// The job logs, formatted and written on a thread of their own.
+#include "tools/virtual-printer/JobLogWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+#include "tools/virtual-printer/OutputFolder.h"
+
+namespace vprinter {
+namespace {
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lines of every kind of length, more than several batches of them.
+struct Lines {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(40, 0x41);
+    std::vector<LogEntry> entries;
+    std::string expected;
+
+    explicit Lines(size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            LogEntry entry{i * 7, std::span<const uint8_t>(bytes).first(i % bytes.size()),
+                           "meaning " + std::to_string(i)};
+            expected += OutputFolder::FormatLogLine(entry) + "\n";
+            entries.push_back(std::move(entry));
+        }
+    }
+};
+
+TEST(JobLogWriterTest, FlushLeavesEveryLineOnDiskInOrder) {
+    TempFolder folder;
+    const Lines lines(100000);
+    JobLogWriter writer;
+    std::string error;
+    JobLogWriter::Log *log = writer.Open(folder.file("print.log"), error);
+    ASSERT_NE(log, nullptr) << error;
+    for (const LogEntry &entry : lines.entries) {
+        ASSERT_EQ(writer.Append(*log, entry), "");
+    }
+    EXPECT_EQ(writer.Flush(), "");
+    EXPECT_EQ(ReadFile(folder.file("print.log")), lines.expected);
+}
+
+TEST(JobLogWriterTest, EveryLineIsWrittenWhenTheWriterEndsUnflushed) {
+    TempFolder folder;
+    for (const size_t count : {size_t{3}, size_t{50000}}) {
+        const Lines lines(count);
+        const std::string path = folder.file("log-" + std::to_string(count));
+        {
+            JobLogWriter writer;
+            std::string error;
+            JobLogWriter::Log *log = writer.Open(path, error);
+            ASSERT_NE(log, nullptr) << error;
+            for (const LogEntry &entry : lines.entries) {
+                writer.Append(*log, entry);
+            }
+        }
+        EXPECT_EQ(ReadFile(path), lines.expected) << count;
+    }
+}
+
+TEST(JobLogWriterTest, AFailedWriteIsReportedAndAMissingFolderNamed) {
+    TempFolder folder;
+    JobLogWriter writer;
+    std::string error;
+    EXPECT_EQ(writer.Open(folder.file("missing/print.log"), error), nullptr);
+    EXPECT_EQ(error,
+              "cannot open " + folder.file("missing/print.log") + ": No such file or directory");
+    JobLogWriter::Log *full = writer.Open("/dev/full", error);
+    ASSERT_NE(full, nullptr) << error;
+    const Lines lines(40000);
+    std::string failure;
+    for (const LogEntry &entry : lines.entries) {
+        std::string reported = writer.Append(*full, entry);
+        if (failure.empty()) {
+            failure = reported;
+        }
+    }
+    const std::string flushed = writer.Flush();
+    EXPECT_EQ(failure.empty() ? flushed : failure,
+              "cannot write /dev/full: No space left on device");
+}
+
+}  // namespace
+}  // namespace vprinter

@@ -1,0 +1,183 @@
+#include "tools/virtual-printer/JobLogWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "tools/virtual-printer/Bytes.h"
+
+namespace vprinter {
+
+namespace {
+
+// Lines handed to the writing thread at a time.
+constexpr size_t kBatchLines = 16384;
+// A log is written out once this much has gathered (a line is some 60 to 200 bytes):
+// writing costs the kernel far less in big pieces than in small ones.
+constexpr size_t kLogChunk = size_t{256} * 1024;
+
+std::string Failure(const std::string &what, const std::string &path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+JobLogWriter::~JobLogWriter() {
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable()) {
+        HandOver(lock);
+        stop_ = true;
+        changed_.notify_all();
+        lock.unlock();
+        thread_.join();
+        lock.lock();
+    }
+    WriteLines(filling_);
+    for (auto &[path, log] : logs_) {
+        WriteOut(log);
+    }
+}
+
+void JobLogWriter::AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
+                                 size_t size, std::string_view meaning) {
+    // The offset in at least eight decimal digits, zeros first.
+    constexpr size_t kOffsetDigits = 8;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    if (length < kOffsetDigits) {
+        text.append(kOffsetDigits - length, '0');
+    }
+    text.append(digits, length);
+    text += "  ";
+    AppendShownHexBytes(text, shown, size);
+    text += "  ";
+    text += meaning;
+}
+
+JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &error) {
+    auto found = logs_.find(path);
+    if (found != logs_.end()) {
+        return &found->second;
+    }
+    std::FILE *file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) {
+        error = Failure("cannot open", path);
+        return nullptr;
+    }
+    // Gathered here, so the stream itself needs no buffer of its own.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    Log log{decltype(Log::file)(file), path, {}};
+    log.buffered.reserve(kLogChunk + kLogChunk / 4);
+    return &logs_.emplace(path, std::move(log)).first->second;
+}
+
+std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
+    Line &line = filling_.lines.emplace_back();
+    line.log = &log;
+    line.offset = entry.offset;
+    line.size = entry.bytes.size();
+    std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
+    line.meaningStart = filling_.meanings.size();
+    line.meaningLength = entry.meaning.size();
+    filling_.meanings += entry.meaning;
+    if (filling_.lines.size() < kBatchLines) {
+        return {};
+    }
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    HandOver(lock);
+    return TakeFailure();
+}
+
+void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
+    if (filling_.empty()) {
+        return;
+    }
+    changed_.wait(lock, [this] { return handed_.empty(); });
+    std::swap(filling_, handed_);
+    changed_.notify_all();
+}
+
+std::string JobLogWriter::Flush() {
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable()) {
+        HandOver(lock);
+        changed_.wait(lock, [this] { return handed_.empty() && !writing_; });
+    }
+    // What was never handed over is written here.
+    std::string failure = WriteLines(filling_);
+    if (failure_.empty()) {
+        failure_ = std::move(failure);
+    }
+    for (auto &[path, log] : logs_) {
+        failure = WriteOut(log);
+        if (failure_.empty()) {
+            failure_ = std::move(failure);
+        }
+    }
+    return TakeFailure();
+}
+
+void JobLogWriter::Run() {
+    Batch batch;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !handed_.empty(); });
+        if (handed_.empty()) {
+            return;
+        }
+        std::swap(batch, handed_);
+        writing_ = true;
+        changed_.notify_all();
+        lock.unlock();
+        std::string failure = WriteLines(batch);
+        lock.lock();
+        writing_ = false;
+        if (failure_.empty()) {
+            failure_ = std::move(failure);
+        }
+        changed_.notify_all();
+    }
+}
+
+std::string JobLogWriter::WriteLines(Batch &batch) {
+    std::string failure;
+    const std::string_view meanings = batch.meanings;
+    for (const Line &line : batch.lines) {
+        std::string &text = line.log->buffered;
+        AppendLogLine(text, line.offset,
+                      std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes)),
+                      line.size, meanings.substr(line.meaningStart, line.meaningLength));
+        text += '\n';
+        if (text.size() >= kLogChunk) {
+            std::string error = WriteOut(*line.log);
+            if (failure.empty()) {
+                failure = std::move(error);
+            }
+        }
+    }
+    batch.lines.clear();
+    batch.meanings.clear();
+    return failure;
+}
+
+std::string JobLogWriter::WriteOut(Log &log) {
+    std::string error;
+    if (!log.buffered.empty() && std::fwrite(log.buffered.data(), 1, log.buffered.size(),
+                                             log.file.get()) != log.buffered.size()) {
+        error = Failure("cannot write", log.path);
+    }
+    log.buffered.clear();
+    return error;
+}
+
+std::string JobLogWriter::TakeFailure() {
+    return std::exchange(failure_, {});
+}
+
+}  // namespace vprinter

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/virtual-printer/Interpreter.h"
+
+namespace vprinter {
+
+// The job logs of the --out folder, formatted and written on a thread of their own, so
+// that a stream pouring in is interpreted while the lines of its last commands are
+// written: lines are handed over a batch at a time (at most one batch waits), and each
+// log is written a few hundred kilobytes at a time. Append, Flush and the destructor
+// belong to callers that take turns (the output folder is used under one lock).
+class JobLogWriter {
+  public:
+    // The bytes of a command shown in its log line; past them, the line gives the count.
+    static constexpr size_t kShownBytes = 32;
+
+    JobLogWriter() = default;
+    ~JobLogWriter();
+    JobLogWriter(const JobLogWriter &) = delete;
+    JobLogWriter &operator=(const JobLogWriter &) = delete;
+
+    struct Log;
+    // The log at PATH, opened for appending; null (and the reason in ERROR) on failure.
+    Log *Open(const std::string &path, std::string &error);
+    // Appends a line to a log; returns an empty text or the reason of the writing
+    // thread's failure since last asked.
+    std::string Append(Log &log, const LogEntry &entry);
+    // Returns once every line appended so far is written, with the first failure since
+    // last asked.
+    std::string Flush();
+
+    // The text of one log line, without its line end.
+    static void AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
+                              size_t size, std::string_view meaning);
+
+    struct FileCloser {
+        void operator()(std::FILE *file) const { std::fclose(file); }
+    };
+    struct Log {
+        std::unique_ptr<std::FILE, FileCloser> file;
+        std::string path;
+        std::string buffered;  // the writing thread's while it runs
+    };
+
+  private:
+    struct Line {
+        Log *log = nullptr;
+        uint64_t offset = 0;
+        size_t size = 0;
+        std::array<uint8_t, kShownBytes> shown{};
+        size_t meaningStart = 0;  // in the batch's meanings
+        size_t meaningLength = 0;
+    };
+    struct Batch {
+        std::vector<Line> lines;
+        std::string meanings;  // one after the other, so that a line costs no allocation
+        bool empty() const { return lines.empty(); }
+    };
+
+    // Gives the batch being filled to the writing thread, once the one before is taken.
+    void HandOver(std::unique_lock<std::mutex> &lock);
+    void Run();
+    static std::string WriteLines(Batch &batch);
+    static std::string WriteOut(Log &log);
+    std::string TakeFailure();
+
+    std::map<std::string, Log> logs_;  // by path; a log stays where it is once opened
+    Batch filling_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Under mutex_:
+    Batch handed_;
+    bool writing_ = false;
+    bool stop_ = false;
+    std::string failure_;
+    std::thread thread_;
+};
+
+}  // namespace vprinter
