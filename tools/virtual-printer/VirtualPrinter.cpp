@@ -333,9 +333,8 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
             const auto now = Clock::now();
             stateUnwritten_ = stateUnwritten_ || stateChanged;
             logsUnflushed_ = true;
-            if (caughtUp) {
-                caughtUpAt_ = now;
-            }
+            // Bytes still waiting mean the sender is not quiet yet.
+            caughtUpAt_ = caughtUp ? std::optional(now) : std::nullopt;
             if (stream.side == Side::Service || OutputDue(now)) {
                 WriteOutput(now);
             }
