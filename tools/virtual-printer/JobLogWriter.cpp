@@ -12,11 +12,14 @@ namespace vprinter {
 
 namespace {
 
-// Lines handed to the writing thread at a time.
-constexpr size_t kBatchLines = 16384;
+// Lines handed to the writing thread at a time, and the batches that may wait for it:
+// a few small batches ride out the moments the file system keeps the writer waiting,
+// and hold little memory.
+constexpr size_t kBatchLines = 2048;
+constexpr size_t kWaitingBatches = 6;
 // A log is written out once this much has gathered (a line is some 60 to 200 bytes):
 // writing costs the kernel far less in big pieces than in small ones.
-constexpr size_t kLogChunk = size_t{256} * 1024;
+constexpr size_t kLogChunk = size_t{128} * 1024;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -98,8 +101,13 @@ void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
     if (filling_.empty()) {
         return;
     }
-    changed_.wait(lock, [this] { return handed_.empty(); });
-    std::swap(filling_, handed_);
+    changed_.wait(lock, [this] { return handed_.size() < kWaitingBatches; });
+    handed_.push_back(std::move(filling_));
+    filling_ = Batch{};
+    if (!spare_.empty()) {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+    }
     changed_.notify_all();
 }
 
@@ -131,12 +139,16 @@ void JobLogWriter::Run() {
         if (handed_.empty()) {
             return;
         }
-        std::swap(batch, handed_);
+        batch = std::move(handed_.front());
+        handed_.pop_front();
         writing_ = true;
         changed_.notify_all();
         lock.unlock();
         std::string failure = WriteLines(batch);
         lock.lock();
+        // Emptied, it keeps its storage for a batch to come.
+        spare_.push_back(std::move(batch));
+        batch = Batch{};
         writing_ = false;
         if (failure_.empty()) {
             failure_ = std::move(failure);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,8 @@ namespace vprinter {
 
 // The job logs of the --out folder, formatted and written on a thread of their own, so
 // that a stream pouring in is interpreted while the lines of its last commands are
-// written: lines are handed over a batch at a time (at most one batch waits), and each
-// log is written a few hundred kilobytes at a time. Append, Flush and the destructor
+// written: lines are handed over a batch at a time (a few batches may wait), and each
+// log is written a hundred kilobytes or so at a time. Append, Flush and the destructor
 // belong to callers that take turns (the output folder is used under one lock).
 class JobLogWriter {
   public:
@@ -82,7 +83,8 @@ class JobLogWriter {
     std::mutex mutex_;
     std::condition_variable changed_;
     // Under mutex_:
-    Batch handed_;
+    std::deque<Batch> handed_;
+    std::vector<Batch> spare_;
     bool writing_ = false;
     bool stop_ = false;
     std::string failure_;
