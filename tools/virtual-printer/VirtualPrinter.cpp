@@ -313,15 +313,43 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
 }
 
 void VirtualPrinter::Draw(Stream &stream, bool settle) {
-    if (deferred_ && stream.side == Side::Printing) {
+    const bool paper = deferred_ && stream.side == Side::Printing;
+    if (paper) {
         deferred_->DrawOnto(*sink_);
     }
     if (!settle) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    stream.settled = stream.interpreter->Received();
-    progress_.notify_all();
+    uint64_t received = 0;
+    {
+        std::lock_guard lock(mutex_);
+        received = stream.interpreter->Received();
+    }
+    // The bytes are settled once the receipts they finished are on disk.
+    auto markSettled = [this, &stream, received] {
+        std::lock_guard lock(mutex_);
+        stream.settled = std::max(stream.settled, received);
+        progress_.notify_all();
+    };
+    if (paper) {
+        sink_->WhenWritten(markSettled);
+    } else {
+        markSettled();
+    }
+}
+
+void VirtualPrinter::WaitForPaper() {
+    if (!sink_) {
+        return;
+    }
+    bool written = false;
+    sink_->WhenWritten([this, &written] {
+        std::lock_guard lock(mutex_);
+        written = true;
+        progress_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [&] { return written; });
 }
 
 void VirtualPrinter::HandleControl(int controlFd, int replyFd) {
@@ -413,6 +441,7 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
     service.join();
     FlushIdle(Side::Service, true);
     FlushIdle(Side::Printing, true);
+    WaitForPaper();
     CloseAll();
 }
 

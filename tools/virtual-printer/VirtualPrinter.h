@@ -95,8 +95,11 @@ class VirtualPrinter {
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
     // Draws what the print links' commands put on paper, without holding the state; with
-    // settle, then tells those waiting that the stream's bytes so far are done.
+    // settle, tells those waiting that the stream's bytes so far are done once the
+    // receipts they finished are written.
     void Draw(Stream &stream, bool settle = true);
+    // Until every receipt finished is written, and the streams told.
+    void WaitForPaper();
     void ServePrinting(int stopFd, int controlFd, int replyFd);
     void TakeIncomingConnections();
     void ReadConnection(std::vector<Connection> &connections, size_t index,
