@@ -246,10 +246,12 @@ void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
     if (scaleX < 1 || scaleY < 1) {
         return;
     }
-    // The source rows that reach the page, and the dots of each that can.
-    const int first = y >= 0 ? 0 : (-y) / scaleY;
-    const int last = static_cast<int>(
-        std::min<int64_t>(source.height(), (int64_t{height_} - y + scaleY - 1) / scaleY));
+    // The source rows that reach the page, and the dots of each that can; characters of
+    // one height need no division.
+    const int first = y >= 0 ? 0 : (scaleY == 1 ? -y : (-y) / scaleY);
+    const int last = static_cast<int>(std::min<int64_t>(
+        source.height(),
+        scaleY == 1 ? int64_t{height_} - y : (int64_t{height_} - y + scaleY - 1) / scaleY));
     if (scaleX == 1 && source.stride() == 4) {
         DrawNarrow(source, x, y, scaleY, first, last);
         return;
@@ -291,6 +293,25 @@ void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, i
     const size_t pageStride = static_cast<size_t>(stride_);
     uint8_t *page = bits_.data();
     const bool wholeWord = firstByte == 0 && lastByte == 4;
+    if (wholeWord && scaleY == 1) {
+        // A character of one height inside the paper: one page row a source row.
+        uint8_t *row = page + static_cast<size_t>(y + first) * pageStride + base;
+        for (int sy = first; sy < last; ++sy, sourceRow += 4, row += pageStride) {
+            uint32_t word;
+            std::memcpy(&word, sourceRow, 4);
+            word = __builtin_bswap32(word) & keep;
+            if (word == 0) {
+                continue;
+            }
+            const uint64_t placed = (uint64_t{word} << 32) >> shift;
+            uint32_t head;
+            std::memcpy(&head, row, 4);
+            head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
+            std::memcpy(row, &head, 4);
+            row[4] |= static_cast<uint8_t>(placed >> 24);
+        }
+        return;
+    }
     for (int sy = first; sy < last; ++sy, sourceRow += 4) {
         uint32_t word;
         std::memcpy(&word, sourceRow, 4);

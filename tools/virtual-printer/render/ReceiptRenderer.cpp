@@ -265,11 +265,13 @@ void ReceiptRenderer::PrintPendingLine(int feedDots) {
     // The alignment in force when the line began is the line's (ESC a acts at the start
     // of a line).
     const Align align = pending_.empty() ? Align::Left : pending_.front().style.align;
-    const std::vector<Cell> cells = std::move(pending_);
+    // The two vectors trade places, so that neither is made anew for every line.
+    printing_.swap(pending_);
     const int width = pendingWidth_;
     pending_.clear();
     pendingWidth_ = 0;
-    PrintCells(cells, AlignedX(width, align), feedDots);
+    PrintCells(printing_, AlignedX(width, align), feedDots);
+    printing_.clear();
 }
 
 void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {

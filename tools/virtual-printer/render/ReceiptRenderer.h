@@ -130,6 +130,7 @@ class ReceiptRenderer final : public PrintSink {
     Dots page_;
     std::string transcript_;
     std::vector<Cell> pending_;
+    std::vector<Cell> printing_;  // the line being put on the page
     int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
