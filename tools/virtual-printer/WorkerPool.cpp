@@ -26,9 +26,17 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Submit(std::function<void()> task) {
     std::unique_lock lock(mutex_);
-    roomReady_.wait(lock, [&] { return queue_.size() < queueLimit_; });
+    if (queue_.size() >= queueLimit_) {
+        WakeForQueued();
+        roomReady_.wait(lock, [&] { return queue_.size() < queueLimit_; });
+    }
     queue_.emplace_back(++submitted_, std::move(task));
-    if (sleeping_ > 0 && queue_.size() >= wakeBatch_) {
+    // The threads at work wake the others as they take tasks; the submitter wakes one
+    // when none is at work, or for every few tasks beyond what those woken will take.
+    const bool noneAtWork = sleeping_ == static_cast<int>(threads_.size()) && waking_ == 0;
+    if (sleeping_ > waking_ &&
+        (noneAtWork || queue_.size() >= wakeBatch_ * static_cast<size_t>(waking_ + 1))) {
+        ++waking_;
         workReady_.notify_one();
     }
 }
@@ -48,8 +56,9 @@ void WorkerPool::Wait() {
 }
 
 void WorkerPool::WakeForQueued() {
-    if (sleeping_ > 0 && !queue_.empty()) {
-        workReady_.notify_all();
+    if (!queue_.empty() && sleeping_ > 0 && waking_ == 0) {
+        ++waking_;
+        workReady_.notify_one();
     }
 }
 
@@ -58,7 +67,12 @@ void WorkerPool::Work() {
     for (;;) {
         if (!stopping_ && queue_.empty()) {
             ++sleeping_;
-            workReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            // A thread woken for tasks that another thread took sleeps on, no longer on
+            // its way.
+            do {
+                workReady_.wait(lock);
+                waking_ = std::max(waking_ - 1, 0);
+            } while (!stopping_ && queue_.empty());
             --sleeping_;
         }
         if (queue_.empty()) {
@@ -67,6 +81,7 @@ void WorkerPool::Work() {
         auto [number, task] = std::move(queue_.front());
         queue_.pop_front();
         roomReady_.notify_one();
+        WakeForQueued();
         lock.unlock();
         task();
         task = nullptr;

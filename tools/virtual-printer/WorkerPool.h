@@ -16,9 +16,10 @@ namespace vprinter {
 // A few threads that run tasks in the background, with a bounded queue: Submit waits
 // while the queue is full, so what waits never holds more than the limit however much is
 // submitted. WhenDone says when everything submitted so far has run, whatever order the
-// threads finished it in. Waking a sleeping thread costs the submitter more than a small
-// task: a sleeping thread is woken once a few tasks wait (one per thread), or by WhenDone
-// and Wait, so a task may wait for those.
+// threads finished it in. Waking a sleeping thread costs more than a small task, so the
+// submitter wakes one only when none is at work or a few tasks (one per thread) wait
+// beyond what those woken will take; a thread that takes a task wakes another while tasks
+// are left.
 class WorkerPool {
   public:
     WorkerPool(int threads, size_t queueLimit);
@@ -40,7 +41,7 @@ class WorkerPool {
     // With the lock held: marks a task run and makes the calls that became due.
     void Finished(uint64_t task, std::unique_lock<std::mutex> &lock);
 
-    // With the lock held: wakes the sleeping threads when tasks wait.
+    // With the lock held: wakes a sleeping thread when tasks wait and none is on its way.
     void WakeForQueued();
 
     const size_t queueLimit_;
@@ -59,6 +60,10 @@ class WorkerPool {
     // A thread is making the calls that are due (they go one at a time, in order).
     bool calling_ = false;
     int sleeping_ = 0;
+    // Sleeping threads woken that have not yet taken the lock. A thread is woken only when
+    // none such is on its way for the tasks waiting: signalling a condition again before
+    // the threads it woke have run makes the signaller wait for them.
+    int waking_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

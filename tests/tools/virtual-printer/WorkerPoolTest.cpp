@@ -134,17 +134,23 @@ TEST(WorkerPoolTest, SubmitWaitsWhileTheQueueIsFull) {
 }
 
 TEST(WorkerPoolTest, EndingRunsEverythingQueuedAndEveryCall) {
+    // Many short tasks from one thread, as the paper submits receipts: threads fall
+    // asleep and are woken again all the time, and none may be left asleep with tasks
+    // waiting.
+    constexpr int kTasks = 20000;
     std::atomic<int> ran{0};
-    std::atomic<bool> called{false};
+    std::atomic<int> calledAfter{0};
     {
-        WorkerPool pool(2, 3);
-        for (int i = 0; i < 50; ++i) {
+        WorkerPool pool(4, 8);
+        for (int i = 1; i <= kTasks; ++i) {
             pool.Submit([&] { ++ran; });
+            if (i % 1000 == 0) {
+                pool.WhenDone([&, i] { calledAfter = ran >= i ? i : -i; });
+            }
         }
-        pool.WhenDone([&] { called = ran == 50; });
     }
-    EXPECT_EQ(ran, 50);
-    EXPECT_TRUE(called);
+    EXPECT_EQ(ran, kTasks);
+    EXPECT_EQ(calledAfter, kTasks);
 }
 
 }  // namespace

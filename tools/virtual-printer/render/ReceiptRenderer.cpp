@@ -540,10 +540,23 @@ void ReceiptRenderer::WriteReceipt() {
         WriteFiles(number, page_, transcript_);
         return;
     }
-    // The page keeps its storage for the next receipt; the writer gets a copy.
-    writers_->Submit([this, number, page = page_, transcript = transcript_] {
-        WriteFiles(number, page, transcript);
-    });
+    // The writer takes the page itself; the next receipt is drawn on the storage of one
+    // already written, so no page is copied or made anew for every receipt.
+    Dots page = std::move(page_);
+    {
+        const std::lock_guard lock(spareMutex_);
+        if (!sparePages_.empty()) {
+            page_ = std::move(sparePages_.back());
+            sparePages_.pop_back();
+        }
+    }
+    writers_->Submit(
+        [this, number, page = std::move(page), transcript = std::move(transcript_)]() mutable {
+            WriteFiles(number, page, transcript);
+            // Only as many pages as the writers hold at once ever come back.
+            const std::lock_guard lock(spareMutex_);
+            sparePages_.push_back(std::move(page));
+        });
 }
 
 void ReceiptRenderer::WriteFiles(int number, const Dots &page, const std::string &transcript) {

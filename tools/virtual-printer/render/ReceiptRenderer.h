@@ -142,6 +142,9 @@ class ReceiptRenderer final : public PrintSink {
     // The receipt in progress has already passed the page bound and said so.
     bool splitReported_ = false;
     size_t peakPageBytes_ = 0;
+    // Pages the writers are done with, for the receipts to come.
+    std::mutex spareMutex_;
+    std::vector<Dots> sparePages_;
     // Last, so that it is gone, every receipt written, before what writing uses.
     std::unique_ptr<WorkerPool> writers_;
 };
