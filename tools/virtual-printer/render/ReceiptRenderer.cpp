@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,8 @@ constexpr int kMinPageDots = 177 * kMaxQrModule;
 // busy while the drawing goes on, and a bound on the pages held (each at most the page
 // bound, 1,152,000 bytes on 576-dot paper).
 constexpr int kWaitingReceiptsPerWriter = 2;
+// What the lines remembered for printing again may hold, rows, text and keys.
+constexpr size_t kRememberedLineBytes = size_t{1} << 20;
 
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
@@ -279,7 +282,19 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
     for (const Cell &cell : cells) {
         lineHeight = std::max(lineHeight, cell.height);
     }
+    const bool remembered = !cells.empty() && std::none_of(cells.begin(), cells.end(),
+                                                           [](const Cell &c) { return c.picture; });
+    const std::string key = remembered ? LineKey(cells, x, lineHeight) : std::string();
     const int top = TakeRows(std::max(feedDots, lineHeight));
+    // The line's rows are fresh white paper, so a line printed before is its rows again.
+    const auto known = remembered ? lines_.find(key) : lines_.end();
+    if (known != lines_.end()) {
+        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(),
+                    known->second.rows.data(), known->second.rows.size());
+        transcript_ += known->second.text;
+        return;
+    }
+    const size_t textFrom = transcript_.size();
     bool anyCharacter = cells.empty();
     for (const Cell &cell : cells) {
         // Characters and pictures of different heights stand on one base line.
@@ -307,6 +322,45 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
     if (anyCharacter) {
         transcript_ += '\n';
     }
+    if (remembered) {
+        RememberLine(key, top, lineHeight, transcript_.substr(textFrom));
+    }
+}
+
+std::string ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const {
+    std::string key;
+    key.reserve(12 + cells.size() * 15);
+    const auto put = [&key](int32_t value) {
+        key.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    put(paperDots_);
+    put(x);
+    put(lineHeight);
+    for (const Cell &cell : cells) {
+        const TextStyle &s = cell.style;
+        put(static_cast<int32_t>(cell.character));
+        put(cell.width);
+        put(cell.height);
+        key +=
+            static_cast<char>((s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0));
+        key += static_cast<char>(s.widthMultiplier);
+        key += static_cast<char>(s.heightMultiplier);
+    }
+    return key;
+}
+
+void ReceiptRenderer::RememberLine(const std::string &key, int top, int lineHeight,
+                                   std::string text) {
+    const size_t bytes = static_cast<size_t>(lineHeight) * page_.stride();
+    if (linesBytes_ + key.size() + bytes + text.size() > kRememberedLineBytes) {
+        lines_.clear();
+        linesBytes_ = 0;
+    }
+    const uint8_t *rows = page_.row(top);
+    RememberedLine &line = lines_[key];
+    line.rows.assign(rows, rows + bytes);
+    line.text = std::move(text);
+    linesBytes_ += key.size() + bytes + line.text.size();
 }
 
 int ReceiptRenderer::AlignedX(int width, Align align) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vprinter {
@@ -109,6 +110,10 @@ class ReceiptRenderer final : public PrintSink {
     void AddTab(const TextStyle &style);
     void PrintPendingLine(int feedDots);
     void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
+    // What a line of characters looks like depends on these only: its characters, their
+    // cells and styles, where it starts and the paper's width.
+    std::string LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const;
+    void RememberLine(const std::string &key, int top, int lineHeight, std::string text);
     std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
     void FlushPendingLine();
     // Starts a new page first when rows more would pass the page bound.
@@ -131,6 +136,15 @@ class ReceiptRenderer final : public PrintSink {
     std::string transcript_;
     std::vector<Cell> pending_;
     std::vector<Cell> printing_;  // the line being put on the page
+    // Lines of characters as printed: the same line printed again (a receipt sent again
+    // and again, its rules and totals) is copied instead of drawn. Forgotten all at once
+    // when they would hold more than a bound.
+    struct RememberedLine {
+        std::vector<uint8_t> rows;
+        std::string text;
+    };
+    std::unordered_map<std::string, RememberedLine> lines_;
+    size_t linesBytes_ = 0;
     int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
