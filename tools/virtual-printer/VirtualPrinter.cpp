@@ -28,8 +28,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kControlLineLimit = 4096;
-// The most of one read interpreted before what it printed is drawn.
+// The most of one read interpreted before what it printed is handed to the paper.
 constexpr size_t kDrawPiece = 8192;
+// Pieces handed to the paper and not yet drawn: the reading waits beyond them.
+constexpr size_t kPiecesForThePaper = 4;
 
 }  // namespace
 
@@ -38,7 +40,7 @@ struct VirtualPrinter::Stream {
     Side side = Side::Printing;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
-    uint64_t settled = 0;  // bytes interpreted, and what they printed drawn
+    uint64_t settled = 0;  // bytes interpreted, and what they printed drawn and written
     std::vector<uint8_t> captured;
     std::vector<std::string> logLines;
 };
@@ -94,6 +96,7 @@ std::string VirtualPrinter::Start() {
     serviceWakeWrite_ = serviceWake[1];
     if (sink_) {
         deferred_ = std::make_unique<DeferredSink>();
+        paper_ = std::make_unique<WorkerPool>(1, kPiecesForThePaper);
     }
     if (options_.applyAddress && !InPrivateNetworkNamespace()) {
         return "--apply-address changes a network interface, so it runs only inside a network "
@@ -273,8 +276,9 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
             stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
         }
     }
-    // A piece at a time, each drawn before the next is interpreted: what waits to be drawn
-    // stays small however much one read brings. Without paper the read is one piece.
+    // A piece at a time, each handed to the paper before the next is interpreted, and the
+    // reading waits while a few wait to be drawn: what waits stays small however much one
+    // read brings. Without paper the read is one piece.
     const size_t pieceSize = deferred_ ? kDrawPiece : bytes.size();
     bool stateChanged = false;
     for (size_t done = 0; done < bytes.size(); done += pieceSize) {
@@ -314,8 +318,8 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
 
 void VirtualPrinter::Draw(Stream &stream, bool settle) {
     const bool paper = deferred_ && stream.side == Side::Printing;
-    if (paper) {
-        deferred_->DrawOnto(*sink_);
+    if (paper && !deferred_->empty()) {
+        paper_->Submit([this, calls = deferred_->Take()]() mutable { calls.DrawOnto(*sink_); });
     }
     if (!settle) {
         return;
@@ -332,7 +336,8 @@ void VirtualPrinter::Draw(Stream &stream, bool settle) {
         progress_.notify_all();
     };
     if (paper) {
-        sink_->WhenWritten(markSettled);
+        // Once drawn, then once written.
+        paper_->WhenDone([this, markSettled] { sink_->WhenWritten(markSettled); });
     } else {
         markSettled();
     }
@@ -343,10 +348,12 @@ void VirtualPrinter::WaitForPaper() {
         return;
     }
     bool written = false;
-    sink_->WhenWritten([this, &written] {
-        std::lock_guard lock(mutex_);
-        written = true;
-        progress_.notify_all();
+    paper_->WhenDone([this, &written] {
+        sink_->WhenWritten([this, &written] {
+            std::lock_guard lock(mutex_);
+            written = true;
+            progress_.notify_all();
+        });
     });
     std::unique_lock lock(mutex_);
     progress_.wait(lock, [&] { return written; });

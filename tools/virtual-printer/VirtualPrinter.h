@@ -16,6 +16,7 @@
 #include "tools/virtual-printer/OutputFolder.h"
 #include "tools/virtual-printer/PrintSink.h"
 #include "tools/virtual-printer/PrinterState.h"
+#include "tools/virtual-printer/WorkerPool.h"
 
 namespace vprinter {
 
@@ -47,8 +48,9 @@ inline constexpr const char *kDeviceStream = "device";
 
 // The virtual printer: its transports, the state, the output. Run serves the print links
 // (print port connections, pty, device) and the control lines on the thread that calls
-// it, and draws there; a thread of its own accepts connections and answers the status
-// port and discovery, so that neither ever waits for a receipt being drawn. Start and Run
+// it, and hands what they print to a thread that draws; a thread of its own accepts
+// connections and answers the status port and discovery, so that neither ever waits for
+// a receipt being drawn. Start and Run
 // belong to one thread; the other public operations may be called from any.
 class VirtualPrinter {
   public:
@@ -89,16 +91,17 @@ class VirtualPrinter {
         int fd = -1;
         Stream *stream = nullptr;
     };
-    // The threads: Run's serves the print links and draws, the service thread the rest.
+    // The threads: Run's serves the print links (the paper's draws), the service thread
+    // the rest.
     enum class Side { Printing, Service };
 
     Stream &StreamNamed(const std::string &name);
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply);
-    // Draws what the print links' commands put on paper, without holding the state; with
-    // settle, tells those waiting that the stream's bytes so far are done once the
-    // receipts they finished are written.
+    // Hands what the print links' commands put on paper to the paper's thread; with
+    // settle, tells those waiting that the stream's bytes so far are done once what they
+    // printed is drawn and the receipts they finished are written.
     void Draw(Stream &stream, bool settle = true);
-    // Until every receipt finished is written, and the streams told.
+    // Until everything handed to the paper is drawn and written, and the streams told.
     void WaitForPaper();
     void ServePrinting(int stopFd, int controlFd, int replyFd);
     void TakeIncomingConnections();
@@ -174,6 +177,10 @@ class VirtualPrinter {
     int statusPort_ = kPortOff;
     int discoveryPort_ = kPortOff;
     std::string ptyPath_;
+    // Draws what deferred_ kept on sink_, a piece at a time in order, on a thread of its
+    // own while the next bytes are interpreted. Last, so that it is gone before what its
+    // drawing uses.
+    std::unique_ptr<WorkerPool> paper_;
 };
 
 }  // namespace vprinter
