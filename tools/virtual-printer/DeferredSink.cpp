@@ -75,4 +75,10 @@ void DeferredSink::DrawOnto(PrintSink &sink) {
     calls_.clear();
 }
 
+DeferredSink DeferredSink::Take() {
+    DeferredSink taken;
+    taken.calls_.swap(calls_);
+    return taken;
+}
+
 }  // namespace vprinter

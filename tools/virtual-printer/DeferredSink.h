@@ -34,6 +34,8 @@ class DeferredSink : public PrintSink {
     bool empty() const { return calls_.empty(); }
     // Makes the calls kept so far on sink, in the order they came, and forgets them.
     void DrawOnto(PrintSink &sink);
+    // The calls kept so far, to be drawn elsewhere; this one keeps none.
+    DeferredSink Take();
 
   private:
     std::vector<std::function<void(PrintSink &)>> calls_;

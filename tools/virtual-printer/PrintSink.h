@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,9 @@ class PrintSink {
     // Ends the current receipt (a cut, or an idle connection that ended).
     virtual void Cut() = 0;
     virtual void EndOfJob() = 0;
+    // Calls done once what the calls so far put on paper is written out: at once when
+    // nothing is on its way, else later, perhaps from another thread.
+    virtual void WhenWritten(std::function<void()> done) { done(); }
 };
 
 }  // namespace vprinter

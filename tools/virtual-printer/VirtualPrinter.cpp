@@ -27,8 +27,10 @@ namespace vprinter {
 namespace {
 
 constexpr size_t kControlLineLimit = 4096;
-// The most of one read interpreted before what it printed is drawn.
+// The most of one read interpreted before what it printed is handed to the paper.
 constexpr size_t kDrawPiece = 8192;
+// Pieces handed to the paper and not yet drawn: the reading waits beyond them.
+constexpr size_t kPiecesForThePaper = 4;
 
 // True when nothing more waits to be read on the descriptor, or when it cannot tell.
 bool NothingWaiting(int fd) {
@@ -43,7 +45,7 @@ struct VirtualPrinter::Stream {
     Side side = Side::Printing;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
-    uint64_t drawn = 0;   // bytes interpreted, and what they printed drawn
+    uint64_t drawn = 0;   // bytes interpreted, and what they printed drawn and written
     uint64_t onDisk = 0;  // bytes interpreted whose log lines and state are on disk
     std::vector<uint8_t> captured;
     std::vector<std::string> logLines;
@@ -100,6 +102,7 @@ std::string VirtualPrinter::Start() {
     serviceWakeWrite_ = serviceWake[1];
     if (sink_) {
         deferred_ = std::make_unique<DeferredSink>();
+        paper_ = std::make_unique<WorkerPool>(1, kPiecesForThePaper);
     }
     if (options_.applyAddress && !InPrivateNetworkNamespace()) {
         return "--apply-address changes a network interface, so it runs only inside a network "
@@ -303,8 +306,9 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
             stream.captured.insert(stream.captured.end(), bytes.begin(), bytes.end());
         }
     }
-    // A piece at a time, each drawn before the next is interpreted: what waits to be drawn
-    // stays small however much one read brings. Without paper the read is one piece.
+    // A piece at a time, each handed to the paper before the next is interpreted, and the
+    // reading waits while a few wait to be drawn: what waits stays small however much one
+    // read brings. Without paper the read is one piece.
     const size_t pieceSize = deferred_ ? kDrawPiece : bytes.size();
     bool stateChanged = false;
     for (size_t done = 0; done < bytes.size(); done += pieceSize) {
@@ -347,15 +351,46 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
 }
 
 void VirtualPrinter::Draw(Stream &stream, bool settle) {
-    if (deferred_ && stream.side == Side::Printing) {
-        deferred_->DrawOnto(*sink_);
+    const bool paper = deferred_ && stream.side == Side::Printing;
+    if (paper && !deferred_->empty()) {
+        paper_->Submit([this, calls = deferred_->Take()]() mutable { calls.DrawOnto(*sink_); });
     }
     if (!settle) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    stream.drawn = stream.interpreter->Received();
-    progress_.notify_all();
+    uint64_t received = 0;
+    {
+        std::lock_guard lock(mutex_);
+        received = stream.interpreter->Received();
+    }
+    // The bytes are settled once the receipts they finished are on disk.
+    auto markSettled = [this, &stream, received] {
+        std::lock_guard lock(mutex_);
+        stream.drawn = std::max(stream.drawn, received);
+        progress_.notify_all();
+    };
+    if (paper) {
+        // Once drawn, then once written.
+        paper_->WhenDone([this, markSettled] { sink_->WhenWritten(markSettled); });
+    } else {
+        markSettled();
+    }
+}
+
+void VirtualPrinter::WaitForPaper() {
+    if (!sink_) {
+        return;
+    }
+    bool written = false;
+    paper_->WhenDone([this, &written] {
+        sink_->WhenWritten([this, &written] {
+            std::lock_guard lock(mutex_);
+            written = true;
+            progress_.notify_all();
+        });
+    });
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [&] { return written; });
 }
 
 void VirtualPrinter::HandleControl(int controlFd, int replyFd) {
@@ -449,6 +484,7 @@ void VirtualPrinter::Run(int stopFd, int controlFd, int replyFd) {
     service.join();
     FlushIdle(Side::Service, true);
     FlushIdle(Side::Printing, true);
+    WaitForPaper();
     CloseAll();
 }
 

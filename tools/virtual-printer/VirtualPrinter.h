@@ -17,6 +17,7 @@
 #include "tools/virtual-printer/OutputFolder.h"
 #include "tools/virtual-printer/PrintSink.h"
 #include "tools/virtual-printer/PrinterState.h"
+#include "tools/virtual-printer/WorkerPool.h"
 
 namespace vprinter {
 
@@ -48,8 +49,9 @@ inline constexpr const char *kDeviceStream = "device";
 
 // The virtual printer: its transports, the state, the output. Run serves the print links
 // (print port connections, pty, device) and the control lines on the thread that calls
-// it, and draws there; a thread of its own accepts connections and answers the status
-// port and discovery, so that neither ever waits for a receipt being drawn. Start and Run
+// it, and hands what they print to a thread that draws; a thread of its own accepts
+// connections and answers the status port and discovery, so that neither ever waits for
+// a receipt being drawn. Start and Run
 // belong to one thread; the other public operations may be called from any.
 class VirtualPrinter {
   public:
@@ -91,16 +93,21 @@ class VirtualPrinter {
         int fd = -1;
         Stream *stream = nullptr;
     };
-    // The threads: Run's serves the print links and draws, the service thread the rest.
+    // The threads: Run's serves the print links (the paper's draws), the service thread
+    // the rest.
     enum class Side { Printing, Service };
 
     Stream &StreamNamed(const std::string &name);
     // CAUGHT_UP: nothing more waits to be read where the bytes came from.
     void Receive(Stream &stream, std::span<const uint8_t> bytes, int replyFd, bool mayReply,
                  bool caughtUp);
-    // Draws what the print links' commands put on paper, without holding the state; with
-    // settle, then tells those waiting that the stream's bytes so far are done.
+    // Hands what the print links' commands put on paper to the paper's thread; with
+    // settle, tells those waiting that the stream's bytes so far are done once what they
+    // printed is drawn and the receipts they finished are written (and, by WriteOutput,
+    // once their log lines and the state are on disk).
     void Draw(Stream &stream, bool settle = true);
+    // Until everything handed to the paper is drawn and written, and the streams told.
+    void WaitForPaper();
     void ServePrinting(int stopFd, int controlFd, int replyFd);
     void TakeIncomingConnections();
     void ReadConnection(std::vector<Connection> &connections, size_t index,
@@ -192,6 +199,10 @@ class VirtualPrinter {
     int statusPort_ = kPortOff;
     int discoveryPort_ = kPortOff;
     std::string ptyPath_;
+    // Draws what deferred_ kept on sink_, a piece at a time in order, on a thread of its
+    // own while the next bytes are interpreted. Last, so that it is gone before what its
+    // drawing uses.
+    std::unique_ptr<WorkerPool> paper_;
 };
 
 }  // namespace vprinter

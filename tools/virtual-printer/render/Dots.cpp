@@ -246,10 +246,12 @@ void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
     if (scaleX < 1 || scaleY < 1) {
         return;
     }
-    // The source rows that reach the page, and the dots of each that can.
-    const int first = y >= 0 ? 0 : (-y) / scaleY;
-    const int last = static_cast<int>(
-        std::min<int64_t>(source.height(), (int64_t{height_} - y + scaleY - 1) / scaleY));
+    // The source rows that reach the page, and the dots of each that can; characters of
+    // one height need no division.
+    const int first = y >= 0 ? 0 : (scaleY == 1 ? -y : (-y) / scaleY);
+    const int last = static_cast<int>(std::min<int64_t>(
+        source.height(),
+        scaleY == 1 ? int64_t{height_} - y : (int64_t{height_} - y + scaleY - 1) / scaleY));
     if (scaleX == 1 && source.stride() == 4) {
         DrawNarrow(source, x, y, scaleY, first, last);
         return;
@@ -286,11 +288,34 @@ void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, i
     // dots, as the mask left none for the others.
     const int firstByte = std::max(0, -base);
     const int lastByte = std::min(4, stride_ - 1 - base);
-    for (int sy = first; sy < last; ++sy) {
-        const uint8_t *bits = source.row(sy);
-        const uint32_t word =
-            (uint32_t{bits[0]} << 24 | uint32_t{bits[1]} << 16 | uint32_t{bits[2]} << 8 | bits[3]) &
-            keep;
+    // Read once: the compiler cannot tell that the page's bytes are not these.
+    const uint8_t *sourceRow = source.row(first);
+    const size_t pageStride = static_cast<size_t>(stride_);
+    uint8_t *page = bits_.data();
+    const bool wholeWord = firstByte == 0 && lastByte == 4;
+    if (wholeWord && scaleY == 1) {
+        // A character of one height inside the paper: one page row a source row.
+        uint8_t *row = page + static_cast<size_t>(y + first) * pageStride + base;
+        for (int sy = first; sy < last; ++sy, sourceRow += 4, row += pageStride) {
+            uint32_t word;
+            std::memcpy(&word, sourceRow, 4);
+            word = __builtin_bswap32(word) & keep;
+            if (word == 0) {
+                continue;
+            }
+            const uint64_t placed = (uint64_t{word} << 32) >> shift;
+            uint32_t head;
+            std::memcpy(&head, row, 4);
+            head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
+            std::memcpy(row, &head, 4);
+            row[4] |= static_cast<uint8_t>(placed >> 24);
+        }
+        return;
+    }
+    for (int sy = first; sy < last; ++sy, sourceRow += 4) {
+        uint32_t word;
+        std::memcpy(&word, sourceRow, 4);
+        word = __builtin_bswap32(word) & keep;
         if (word == 0) {
             continue;
         }
@@ -298,7 +323,16 @@ void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, i
         const int y0 = std::max(y + sy * scaleY, 0);
         const int y1 = std::min(y + (sy + 1) * scaleY, height_);
         for (int yy = y0; yy < y1; ++yy) {
-            uint8_t *row = bits_.data() + static_cast<size_t>(yy) * stride_ + base;
+            uint8_t *row = page + static_cast<size_t>(yy) * pageStride + base;
+            if (wholeWord) {
+                // The first four page bytes in one go, the fifth alone.
+                uint32_t head;
+                std::memcpy(&head, row, 4);
+                head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
+                std::memcpy(row, &head, 4);
+                row[4] |= static_cast<uint8_t>(placed >> 24);
+                continue;
+            }
             for (int i = firstByte; i <= lastByte; ++i) {
                 row[i] |= static_cast<uint8_t>(placed >> (56 - 8 * i));
             }

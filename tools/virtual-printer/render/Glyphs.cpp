@@ -172,10 +172,18 @@ Glyphs::~Glyphs() {
 }
 
 const Dots &Glyphs::Cell(char32_t c, bool fontB) {
+    const Dots **near = c < kNearCharacters ? &near_[fontB ? 1 : 0][c] : nullptr;
+    if (near != nullptr && *near != nullptr) {
+        return **near;
+    }
     const uint64_t key = (static_cast<uint64_t>(c) << 1) | (fontB ? 1 : 0);
     auto found = cells_.find(key);
     if (found == cells_.end()) {
         found = cells_.emplace(key, Draw(c, fontB)).first;
+    }
+    // The map's entries stay where they are as it grows.
+    if (near != nullptr) {
+        *near = &found->second;
     }
     return found->second;
 }

@@ -54,6 +54,9 @@ class Glyphs {
     // By font B, then by wide cell.
     QFont fonts_[2][2];
     std::unordered_map<uint64_t, Dots> cells_;
+    // The cells of the first characters, the code pages' own, found without the map.
+    static constexpr char32_t kNearCharacters = 0x2600;
+    const Dots *near_[2][kNearCharacters] = {};
 };
 
 }  // namespace vprinter

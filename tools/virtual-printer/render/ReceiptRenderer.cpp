@@ -1,16 +1,17 @@
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
 #include "tools/virtual-printer/render/Barcodes.h"
+#include "tools/virtual-printer/render/OneBitPng.h"
 #include "tools/virtual-printer/render/QrSymbol.h"
 #include "tools/virtual-printer/render/SelfTestPage.h"
+#include "tools/virtual-printer/render/WholeFile.h"
 
-#include <QImage>
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <regex>
 
@@ -26,10 +27,12 @@ constexpr int kMaxQrModule = 16;
 // A page must hold the tallest thing printed in one piece: a QR symbol of version 40 at
 // the largest module size.
 constexpr int kMinPageDots = 177 * kMaxQrModule;
-// Qt's PNG quality 80 is zlib's fastest level. Receipts are mostly white paper at one bit
-// a dot and compress well at any level; the default level made a text receipt's file a
-// quarter smaller for 60 % more time.
-constexpr int kPngQuality = 80;
+// Receipts finished and waiting for a writer, for each writer: enough to keep the writers
+// busy while the drawing goes on, and a bound on the pages held (each at most the page
+// bound, 1,152,000 bytes on 576-dot paper).
+constexpr int kWaitingReceiptsPerWriter = 2;
+// What the lines remembered for printing again may hold, rows, text and keys.
+constexpr size_t kRememberedLineBytes = size_t{1} << 20;
 
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
@@ -51,23 +54,45 @@ int HighestReceiptNumber(const std::filesystem::path &folder) {
     return highest;
 }
 
-// Writes through a temporary name, so that a file under the final name is always whole.
-bool WriteWhole(const std::filesystem::path &path, const auto &write, std::string &error) {
-    std::filesystem::path partial = path;
-    partial += ".part";
-    if (!write(partial)) {
-        error = "cannot write " + partial.string();
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return false;
+// The characters of UTF-16 text; a surrogate without its other half is U+FFFD.
+template <typename Take>
+void ForEachCharacter(std::u16string_view text, const Take &take) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            take(char32_t{unit});
+        } else if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] <= 0xDFFF) {
+            take(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+            ++i;
+        } else {
+            take(U'\uFFFD');
+        }
     }
-    std::error_code failure;
-    std::filesystem::rename(partial, path, failure);
-    if (failure) {
-        error = "cannot rename " + partial.string() + ": " + failure.message();
-        return false;
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return true;
+}
+
+// Each thread that writes receipts keeps its compressor and buffers.
+OneBitPngEncoder &Encoder() {
+    thread_local OneBitPngEncoder encoder;
+    return encoder;
 }
 
 }  // namespace
@@ -102,15 +127,24 @@ ReceiptRenderer::ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs
       nextNumber_(firstNumber) {
     options_.maxPageDots = std::max(options_.maxPageDots, kMinPageDots);
     StartPage();
+    if (options_.writerThreads > 0) {
+        writers_ = std::make_unique<WorkerPool>(
+            options_.writerThreads,
+            static_cast<size_t>(options_.writerThreads) * kWaitingReceiptsPerWriter);
+    }
 }
 
 ReceiptRenderer::~ReceiptRenderer() {
-    const std::lock_guard lock(mutex_);
-    FlushPendingLine();
-    FinishReceipt();
+    {
+        const std::lock_guard lock(mutex_);
+        FlushPendingLine();
+        FinishReceipt();
+    }
+    writers_.reset();
 }
 
 void ReceiptRenderer::Report(const std::string &message) const {
+    const std::lock_guard lock(reportMutex_);
     if (options_.report) {
         options_.report(message);
     } else {
@@ -136,13 +170,12 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
     TextStyle s = style;
     s.widthMultiplier = std::clamp(s.widthMultiplier, 1, kMaxSizeMultiplier);
     s.heightMultiplier = std::clamp(s.heightMultiplier, 1, kMaxSizeMultiplier);
-    const QList<uint> characters =
-        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
     std::vector<Cell> cells;
-    for (uint c : characters) {
+    cells.reserve(text.size());
+    ForEachCharacter(text, [&](char32_t c) {
         // Control characters are the interpreter's; none of them puts ink on paper.
         if (c < 0x20 || c == 0x7F) {
-            continue;
+            return;
         }
         // A C1 control can only come from a code-table byte that the table leaves
         // undefined (81, 8D, 8F, 90 and 9D of WPC1252, for one): the printer still gives
@@ -152,8 +185,8 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
         cells.push_back(Cell{c, s, glyph.width() * s.widthMultiplier,
-                             glyph.height() * s.heightMultiplier, nullptr});
-    }
+                             glyph.height() * s.heightMultiplier, nullptr, &glyph});
+    });
     return cells;
 }
 
@@ -235,11 +268,13 @@ void ReceiptRenderer::PrintPendingLine(int feedDots) {
     // The alignment in force when the line began is the line's (ESC a acts at the start
     // of a line).
     const Align align = pending_.empty() ? Align::Left : pending_.front().style.align;
-    const std::vector<Cell> cells = std::move(pending_);
+    // The two vectors trade places, so that neither is made anew for every line.
+    printing_.swap(pending_);
     const int width = pendingWidth_;
     pending_.clear();
     pendingWidth_ = 0;
-    PrintCells(cells, AlignedX(width, align), feedDots);
+    PrintCells(printing_, AlignedX(width, align), feedDots);
+    printing_.clear();
 }
 
 void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {
@@ -247,8 +282,19 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
     for (const Cell &cell : cells) {
         lineHeight = std::max(lineHeight, cell.height);
     }
+    const bool remembered = !cells.empty() && std::none_of(cells.begin(), cells.end(),
+                                                           [](const Cell &c) { return c.picture; });
+    const std::string key = remembered ? LineKey(cells, x, lineHeight) : std::string();
     const int top = TakeRows(std::max(feedDots, lineHeight));
-    std::u32string text;
+    // The line's rows are fresh white paper, so a line printed before is its rows again.
+    const auto known = remembered ? lines_.find(key) : lines_.end();
+    if (known != lines_.end()) {
+        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(),
+                    known->second.rows.data(), known->second.rows.size());
+        transcript_ += known->second.text;
+        return;
+    }
+    const size_t textFrom = transcript_.size();
     bool anyCharacter = cells.empty();
     for (const Cell &cell : cells) {
         // Characters and pictures of different heights stand on one base line.
@@ -260,7 +306,7 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
         }
         anyCharacter = true;
         const TextStyle &s = cell.style;
-        const Dots &glyph = glyphs_->Cell(cell.character, s.fontB);
+        const Dots &glyph = *cell.glyph;
         page_.Draw(glyph, x, y, s.widthMultiplier, s.heightMultiplier);
         if (s.emphasized) {
             // Emphasis prints every dot twice, the second time one dot further right.
@@ -270,14 +316,51 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
             page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
         }
         x += cell.width;
-        text += cell.character;
+        AppendUtf8(transcript_, cell.character);
     }
     // A line of pictures alone has no text line.
     if (anyCharacter) {
-        transcript_ +=
-            QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
         transcript_ += '\n';
     }
+    if (remembered) {
+        RememberLine(key, top, lineHeight, transcript_.substr(textFrom));
+    }
+}
+
+std::string ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const {
+    std::string key;
+    key.reserve(12 + cells.size() * 15);
+    const auto put = [&key](int32_t value) {
+        key.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    put(paperDots_);
+    put(x);
+    put(lineHeight);
+    for (const Cell &cell : cells) {
+        const TextStyle &s = cell.style;
+        put(static_cast<int32_t>(cell.character));
+        put(cell.width);
+        put(cell.height);
+        key +=
+            static_cast<char>((s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0));
+        key += static_cast<char>(s.widthMultiplier);
+        key += static_cast<char>(s.heightMultiplier);
+    }
+    return key;
+}
+
+void ReceiptRenderer::RememberLine(const std::string &key, int top, int lineHeight,
+                                   std::string text) {
+    const size_t bytes = static_cast<size_t>(lineHeight) * page_.stride();
+    if (linesBytes_ + key.size() + bytes + text.size() > kRememberedLineBytes) {
+        lines_.clear();
+        linesBytes_ = 0;
+    }
+    const uint8_t *rows = page_.row(top);
+    RememberedLine &line = lines_[key];
+    line.rows.assign(rows, rows + bytes);
+    line.text = std::move(text);
+    linesBytes_ += key.size() + bytes + line.text.size();
 }
 
 int ReceiptRenderer::AlignedX(int width, Align align) const {
@@ -395,7 +478,7 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
     }
     TextStyle style;
     style.align = align;
-    pending_.push_back(Cell{U' ', style, width, bandRows, std::move(picture)});
+    pending_.push_back(Cell{U' ', style, width, bandRows, std::move(picture), nullptr});
     pendingWidth_ += width;
 }
 
@@ -507,45 +590,73 @@ void ReceiptRenderer::FinishReceipt() {
 
 void ReceiptRenderer::WriteReceipt() {
     const int number = nextNumber_++;
-    const std::filesystem::path folder(options_.outDir);
-    const std::filesystem::path picturePath = folder / ReceiptName(number, "png");
-    const std::filesystem::path textPath = folder / ReceiptName(number, "txt");
+    if (!writers_) {
+        WriteFiles(number, page_, transcript_);
+        return;
+    }
+    // The writer takes the page itself; the next receipt is drawn on the storage of one
+    // already written, so no page is copied or made anew for every receipt.
+    Dots page = std::move(page_);
+    {
+        const std::lock_guard lock(spareMutex_);
+        if (!sparePages_.empty()) {
+            page_ = std::move(sparePages_.back());
+            sparePages_.pop_back();
+        }
+    }
+    writers_->Submit(
+        [this, number, page = std::move(page), transcript = std::move(transcript_)]() mutable {
+            WriteFiles(number, page, transcript);
+            // Only as many pages as the writers hold at once ever come back.
+            const std::lock_guard lock(spareMutex_);
+            sparePages_.push_back(std::move(page));
+        });
+}
 
-    QImage picture(page_.data(), page_.width(), page_.height(), page_.stride(),
-                   QImage::Format_Mono);
-    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    std::string error;
-    const bool pictureWritten = WriteWhole(
-        picturePath,
-        [&](const std::filesystem::path &path) {
-            return picture.save(QString::fromStdString(path.string()), "PNG", kPngQuality);
-        },
-        error);
-    const bool textWritten =
-        pictureWritten && WriteWhole(
-                              textPath,
-                              [&](const std::filesystem::path &path) {
-                                  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                                  out << transcript_;
-                                  out.close();
-                                  return static_cast<bool>(out);
-                              },
-                              error);
-    if (!textWritten) {
+void ReceiptRenderer::WriteFiles(int number, const Dots &page, const std::string &transcript) {
+    const std::filesystem::path folder(options_.outDir);
+    const std::string picturePath = (folder / ReceiptName(number, "png")).string();
+    const std::string textPath = (folder / ReceiptName(number, "txt")).string();
+    const std::string &picture =
+        Encoder().Encode(page.width(), page.height(), page.stride(), page.bits().data());
+    std::string error =
+        picture.empty() ? "cannot compress " + picturePath : WriteWholeFile(picturePath, picture);
+    if (error.empty()) {
+        error = WriteWholeFile(textPath, transcript);
+    }
+    if (!error.empty()) {
         Report("receipt " + std::to_string(number) + " lost: " + error);
         return;
     }
+    const std::lock_guard lock(writtenMutex_);
     ++writtenCount_;
-    lastWritten_ = picturePath.string();
+    if (number > lastWrittenNumber_) {
+        lastWrittenNumber_ = number;
+        lastWritten_ = picturePath;
+    }
+}
+
+void ReceiptRenderer::WhenWritten(std::function<void()> done) {
+    if (writers_) {
+        writers_->WhenDone(std::move(done));
+    } else {
+        done();
+    }
 }
 
 int ReceiptRenderer::WrittenReceiptCount() const {
-    const std::lock_guard lock(mutex_);
+    if (writers_) {
+        writers_->Wait();
+    }
+    const std::lock_guard lock(writtenMutex_);
     return writtenCount_;
 }
 
 std::string ReceiptRenderer::LastWrittenReceipt() const {
-    const std::lock_guard lock(mutex_);
+    if (writers_) {
+        writers_->Wait();
+    }
+    const std::lock_guard lock(writtenMutex_);
     return lastWritten_;
 }
 
@@ -562,6 +673,7 @@ size_t ReceiptRenderer::PageBytesBound() const {
 std::unique_ptr<PrintSink> MakeReceiptRenderer(const std::string &outDir, std::string *error) {
     RendererOptions options;
     options.outDir = outDir;
+    options.writerThreads = kReceiptWriterThreads;
     std::string reason;
     std::unique_ptr<ReceiptRenderer> renderer = ReceiptRenderer::Create(options, reason);
     if (!renderer && error != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/virtual-printer/PrintSink.h"
+#include "tools/virtual-printer/WorkerPool.h"
 #include "tools/virtual-printer/render/Dots.h"
 #include "tools/virtual-printer/render/Glyphs.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vprinter {
@@ -33,9 +35,17 @@ struct RendererOptions {
     std::vector<std::string> latinFontFiles = DefaultLatinFontFiles();
     // Told what the paper shows differently from what was sent: refused symbols,
     // clipped or split pages, files that could not be written. Standard error when empty.
-    // Called with the renderer busy: it must not call the renderer back.
+    // Called with the renderer busy, one message at a time, from the thread that found
+    // it: it must not call the renderer back.
     std::function<void(const std::string &)> report;
+    // Threads that compress and write the finished receipts while the next ones are
+    // drawn; with none, the call that finishes a receipt writes it.
+    int writerThreads = 0;
 };
+
+// The writers the virtual printer gives its paper: a receipt takes a writer several times
+// as long to compress and write as it takes to draw.
+inline constexpr int kReceiptWriterThreads = 4;
 
 // The virtual printer's paper roll. Every receipt (up to a cut or the end of a job)
 // becomes receipt-NNN.png, one pixel a dot, and beside it receipt-NNN.txt with its
@@ -43,7 +53,8 @@ struct RendererOptions {
 // several). The .txt is written last, so its appearance means the receipt is complete.
 // Receipts with no dot at all (only feeds) leave no file. Numbering continues after the
 // highest receipt already in the folder. Calls may come from several threads; they
-// are taken one at a time.
+// are taken one at a time. With writer threads, a receipt's files appear a little after
+// the call that finished it: WhenWritten tells when they are there.
 class ReceiptRenderer final : public PrintSink {
   public:
     // Null with the reason in error when the folder cannot be made, no QGuiApplication
@@ -68,9 +79,11 @@ class ReceiptRenderer final : public PrintSink {
     void PrintSelfTest(const PrinterState &state) override;
     void Cut() override;
     void EndOfJob() override;
+    void WhenWritten(std::function<void()> done) override;
 
     // How many pictures have been written, and the path of the last one (empty before
-    // the first); nothing is kept per receipt, so a long run holds no more than a short one.
+    // the first), once every receipt finished so far is written; nothing is kept per
+    // receipt, so a long run holds no more than a short one.
     int WrittenReceiptCount() const;
     std::string LastWrittenReceipt() const;
     // The most memory the page picture has held, and the most it may hold on paper of
@@ -79,13 +92,15 @@ class ReceiptRenderer final : public PrintSink {
     size_t PageBytesBound() const;
 
   private:
-    // A character of the line, or a band of a bit image (picture set, character unused).
+    // A character of the line (its glyph), or a band of a bit image (picture set,
+    // character unused).
     struct Cell {
         char32_t character;
         TextStyle style;
         int width;
         int height;
         std::shared_ptr<const Dots> picture;
+        const Dots *glyph;
     };
 
     ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
@@ -95,6 +110,10 @@ class ReceiptRenderer final : public PrintSink {
     void AddTab(const TextStyle &style);
     void PrintPendingLine(int feedDots);
     void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
+    // What a line of characters looks like depends on these only: its characters, their
+    // cells and styles, where it starts and the paper's width.
+    std::string LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const;
+    void RememberLine(const std::string &key, int top, int lineHeight, std::string text);
     std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
     void FlushPendingLine();
     // Starts a new page first when rows more would pass the page bound.
@@ -104,23 +123,44 @@ class ReceiptRenderer final : public PrintSink {
     int WholeRows(int widthDots, int heightDots, const std::vector<uint8_t> &rows) const;
     void FinishReceipt();
     void WriteReceipt();
+    // Writes the files of a finished receipt; on a writer thread, or the caller's without.
+    void WriteFiles(int number, const Dots &page, const std::string &transcript);
     void StartPage();
 
     mutable std::mutex mutex_;
+    mutable std::mutex reportMutex_;
     RendererOptions options_;
     std::unique_ptr<Glyphs> glyphs_;
     int paperDots_;
     Dots page_;
     std::string transcript_;
     std::vector<Cell> pending_;
+    std::vector<Cell> printing_;  // the line being put on the page
+    // Lines of characters as printed: the same line printed again (a receipt sent again
+    // and again, its rules and totals) is copied instead of drawn. Forgotten all at once
+    // when they would hold more than a bound.
+    struct RememberedLine {
+        std::vector<uint8_t> rows;
+        std::string text;
+    };
+    std::unordered_map<std::string, RememberedLine> lines_;
+    size_t linesBytes_ = 0;
     int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
+    // What has been written, by whichever thread wrote it.
+    mutable std::mutex writtenMutex_;
     int writtenCount_ = 0;
+    int lastWrittenNumber_ = 0;
     std::string lastWritten_;
     // The receipt in progress has already passed the page bound and said so.
     bool splitReported_ = false;
     size_t peakPageBytes_ = 0;
+    // Pages the writers are done with, for the receipts to come.
+    std::mutex spareMutex_;
+    std::vector<Dots> sparePages_;
+    // Last, so that it is gone, every receipt written, before what writing uses.
+    std::unique_ptr<WorkerPool> writers_;
 };
 
 // The paper roll for the virtual printer's --out folder; null when it cannot work, with

@@ -1,0 +1,72 @@
+// Lines printed again are copied from their first printing: a line is never taken for
+// another that differs from it only in its style or place.
+#include "tests/tools/virtual-printer/render/PaperPrintFixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST_F(PaperPrintTest, LinesPrintedAgainLookAsEachDoesPrintedAlone) {
+    // The same characters in every style and place, then all of them once more.
+    const std::vector<std::string_view> variants = {
+        "Ab\n"sv,
+        "\x1b"
+        "E\x01"
+        "Ab\x1b"
+        "E\x00\n"sv,
+        "\x1b-\x01"
+        "Ab\x1b-\x00\n"sv,
+        "\x1bM\x01"
+        "Ab\x1bM\x00\n"sv,
+        "\x1d!\x10"
+        "Ab\x1d!\x00\n"sv,
+        "\x1d!\x01"
+        "Ab\x1d!\x00\n"sv,
+        "\x1b"
+        "a\x01"
+        "Ab\n\x1b"
+        "a\x00"sv,
+        "\x1b"
+        "a\x02"
+        "Ab\n\x1b"
+        "a\x00"sv,
+        "A\tb\n"sv,
+        "Ab \n"sv,
+        "bA\n"sv,
+    };
+    std::string together = "\x1b@";
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string_view variant : variants) {
+            together += variant;
+        }
+    }
+    Print({Of(together)});
+    for (const std::string_view variant : variants) {
+        renderer = MakeRenderer();  // a paper that has printed nothing before
+        Print({Of("\x1b@" + std::string(variant))});
+    }
+
+    const QImage all = Picture(1).convertToFormat(QImage::Format_Mono);
+    int top = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < variants.size(); ++i) {
+            const QImage alone =
+                Picture(static_cast<int>(i) + 2).convertToFormat(QImage::Format_Mono);
+            ASSERT_LE(top + alone.height(), all.height());
+            EXPECT_TRUE(all.copy(0, top, all.width(), alone.height()) == alone)
+                << "variant " << i << ", round " << round;
+            top += alone.height();
+        }
+    }
+    EXPECT_EQ(top, all.height());
+}
+
+}  // namespace
