@@ -67,6 +67,7 @@ class PrintSink {
     virtual void EndOfJob() = 0;
     // Calls done once what the calls so far put on paper is written out: at once when
     // nothing is on its way, else later, perhaps from another thread.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink that writes later keeps it
     virtual void WhenWritten(std::function<void()> done) { done(); }
 };
 
