@@ -1,8 +1,5 @@
 // Bytes count as settled only once the receipts they finished are written: a paper that
 // writes in the background holds back those waiting for the bytes until it says so.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,8 +11,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Sockets.h"
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
+#include "tools/virtual-printer/Bytes.h"
 #include "tools/virtual-printer/PrinterThread.h"
 
 namespace vprinter::test {
@@ -83,14 +80,8 @@ TEST(PaperSettleTest, BytesSettleOnlyOnceThePaperHasWrittenWhatTheyPrinted) {
     // Three receipts in one send.
     const std::vector<uint8_t> receipts =
         Concat({Hex("41 0A 1D 56 00"), Hex("42 0A 1D 56 00"), Hex("43 0A 1D 56 00")});
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    in_addr address{};
-    inet_pton(AF_INET, options.bindAddress.c_str(), &address);
-    sockaddr_in to =
-        Ipv4SocketAddress(ntohl(address.s_addr), static_cast<uint16_t>(printer->printPort()));
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
-    ASSERT_EQ(send(fd, receipts.data(), receipts.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(receipts.size()));
+    const int fd = ConnectAndSend(options.bindAddress, printer->printPort(), AsText(receipts));
+    ASSERT_GE(fd, 0);
 
     // Interpreted and drawn, but not settled while the paper still writes.
     ASSERT_TRUE(held.WaitForCuts(3));

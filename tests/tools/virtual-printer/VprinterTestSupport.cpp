@@ -1,8 +1,14 @@
 #include "tests/tools/virtual-printer/VprinterTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "link/Conversions.h"
+#include "platform/Sockets.h"
 
 namespace vprinter::test {
 
@@ -33,6 +39,23 @@ std::vector<uint8_t> Hex(std::string_view text) {
         throw std::invalid_argument("odd number of digits: " + std::string(text));
     }
     return bytes;
+}
+
+int ConnectAndSend(const std::string &address, int port, std::string_view bytes) {
+    in_addr host{};
+    if (inet_pton(AF_INET, address.c_str(), &host) != 1) {
+        return -1;
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in to = Ipv4SocketAddress(ntohl(host.s_addr), static_cast<uint16_t>(port));
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0 ||
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    return fd;
 }
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {

@@ -16,6 +16,10 @@ std::vector<uint8_t> Hex(std::string_view text);
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts);
 std::vector<uint8_t> Repeat(uint8_t byte, size_t count);
 
+// Connects to the dotted ADDRESS and PORT over TCP and sends BYTES whole; returns the
+// connection, for the caller to close, or -1 when either fails.
+int ConnectAndSend(const std::string &address, int port, std::string_view bytes);
+
 // Every sink call as one line, for checking what reached the paper.
 class RecordingSink : public PrintSink {
   public:

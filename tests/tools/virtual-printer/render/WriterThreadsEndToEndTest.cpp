@@ -2,13 +2,11 @@
 // numbered in the order the receipts were printed, and on disk by the time the printer
 // says the bytes that finished them are settled.
 #include "tests/support/TempFolder.h"
+#include "tests/tools/virtual-printer/VprinterTestSupport.h"
 #include "tools/virtual-printer/Interpreter.h"
 #include "tools/virtual-printer/PrinterThread.h"
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,8 +18,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/Sockets.h"
 
 namespace {
 
@@ -125,14 +121,9 @@ TEST(WriterThreadsTest, SettledBytesFindEveryReceiptTheyFinishedOnDisk) {
         stream += "receipt " + std::to_string(i) + "\n\x1dV";
         stream += '\0';
     }
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    in_addr address{};
-    inet_pton(AF_INET, options.bindAddress.c_str(), &address);
-    sockaddr_in to =
-        Ipv4SocketAddress(ntohl(address.s_addr), static_cast<uint16_t>(printer->printPort()));
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
-    ASSERT_EQ(send(fd, stream.data(), stream.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(stream.size()));
+    const int fd =
+        vprinter::test::ConnectAndSend(options.bindAddress, printer->printPort(), stream);
+    ASSERT_GE(fd, 0);
     ASSERT_TRUE(printer->WaitForReceived(vprinter::kPrintStream, stream.size(), kPatience));
     for (int i = 1; i <= kReceipts; ++i) {
         EXPECT_TRUE(std::filesystem::exists(folder.file("out/" + Name(i, "png")))) << i;
