@@ -256,7 +256,7 @@ std::optional<QuotedTable> BuildQuotedTable(int host) {
     std::string quoted;
     for (size_t value = 0; value < table.size(); ++value) {
         quoted.clear();
-        AppendQuoted(quoted, std::u16string_view(&(*characters)[value], 1));
+        AppendQuoted(quoted, Utf8(std::u16string_view(&(*characters)[value], 1)));
         // Without its two quotes; at most "\xNN" or three bytes of UTF-8.
         table[value].length = static_cast<uint8_t>(quoted.size() - 2);
         quoted.copy(table[value].text.data(), table[value].length, 1);
@@ -303,7 +303,7 @@ std::u16string DecodePrinterText(const PrinterState &state, std::string_view byt
 void AppendQuotedPrinterText(std::string &out, const PrinterState &state, std::string_view bytes) {
     const std::optional<QuotedTable> &table = QuotedTableOf(PrinterTextHost(state));
     if (!table) {
-        AppendQuoted(out, DecodePrinterText(state, bytes));
+        AppendQuoted(out, Utf8(DecodePrinterText(state, bytes)));
         return;
     }
     const size_t start = out.size();

@@ -1542,7 +1542,7 @@ std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
     if (context.sink != nullptr) {
         const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
         context.sink->PrintText(decoded, context.style);
-        AppendQuoted(meaning, decoded);
+        AppendQuoted(meaning, Utf8(decoded));
     } else {
         AppendQuotedPrinterText(meaning, context.state, AsText(text));
     }

@@ -9,7 +9,5 @@ namespace vprinter {
 // \xNN and a double quote or backslash after a backslash.
 std::string Quoted(std::string_view utf8);
 void AppendQuoted(std::string &out, std::string_view utf8);
-// The same from UTF-16; a lone surrogate shows as U+FFFD.
-void AppendQuoted(std::string &out, std::u16string_view text);
 
 }  // namespace vprinter

@@ -125,7 +125,8 @@ TEST(CodePageOracle, TextQuotedFromTheBytesReadsAsTheDecodedTextQuoted) {
             std::string direct = "text ";
             vprinter::AppendQuotedPrinterText(direct, state, every);
             std::string decoded = "text ";
-            vprinter::AppendQuoted(decoded, vprinter::DecodePrinterText(state, every));
+            vprinter::AppendQuoted(decoded,
+                                   vprinter::Utf8(vprinter::DecodePrinterText(state, every)));
             ASSERT_EQ(direct, decoded) << "code table " << code << " chinese " << chinese;
         }
     }

@@ -1,6 +1,8 @@
 // Texts as the job log shows them: quoted, UTF-8, with control characters escaped.
 #include "tools/virtual-printer/LogText.h"
 
+#include "tools/virtual-printer/CodePages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +21,7 @@ class QuotedTextTest : public ::testing::TestWithParam<QuotedCase> {};
 TEST_P(QuotedTextTest, IsLoggedAsUtf8WithItsControlsEscaped) {
     const QuotedCase &c = GetParam();
     std::string line = "text ";
-    AppendQuoted(line, c.text);
+    AppendQuoted(line, Utf8(c.text));
     EXPECT_EQ(line, "text " + c.logged);
 }
 
@@ -46,7 +48,7 @@ TEST(QuotedUtf8Test, Utf8IsKeptAndItsControlsEscaped) {
 
 TEST(QuotedUtf8Test, AppendsAfterWhatIsThere) {
     std::string line(200, 'x');
-    AppendQuoted(line, std::u16string_view(u"\x01"));
+    AppendQuoted(line, "\x01");
     EXPECT_EQ(line, std::string(200, 'x') + "\"\\x01\"");
 }
 

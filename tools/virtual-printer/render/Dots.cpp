@@ -272,6 +272,29 @@ void Dots::Draw(const Dots &source, int x, int y, int scaleX, int scaleY) {
     }
 }
 
+namespace {
+
+// A source row of a narrow cell (one word, first dot in the top bit), its dots outside
+// KEEP dropped, shifted right by SHIFT dots: the page bytes' dots from the top of the
+// result down. Zero when no dot is left.
+uint64_t PlacedRow(const uint8_t *sourceRow, uint32_t keep, int shift) {
+    uint32_t word;
+    std::memcpy(&word, sourceRow, 4);
+    word = __builtin_bswap32(word) & keep;
+    return (uint64_t{word} << 32) >> shift;
+}
+
+// Adds a placed row to five page bytes: the first four in one go, the fifth alone.
+void OrFiveBytes(uint8_t *row, uint64_t placed) {
+    uint32_t head;
+    std::memcpy(&head, row, 4);
+    head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
+    std::memcpy(row, &head, 4);
+    row[4] |= static_cast<uint8_t>(placed >> 24);
+}
+
+}  // namespace
+
 // A character cell is at most 32 dots wide, one word a row: each row is put in place with
 // one shift, and the page bytes it may touch are worked out once.
 void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, int last) {
@@ -297,40 +320,24 @@ void Dots::DrawNarrow(const Dots &source, int x, int y, int scaleY, int first, i
         // A character of one height inside the paper: one page row a source row.
         uint8_t *row = page + static_cast<size_t>(y + first) * pageStride + base;
         for (int sy = first; sy < last; ++sy, sourceRow += 4, row += pageStride) {
-            uint32_t word;
-            std::memcpy(&word, sourceRow, 4);
-            word = __builtin_bswap32(word) & keep;
-            if (word == 0) {
-                continue;
+            const uint64_t placed = PlacedRow(sourceRow, keep, shift);
+            if (placed != 0) {
+                OrFiveBytes(row, placed);
             }
-            const uint64_t placed = (uint64_t{word} << 32) >> shift;
-            uint32_t head;
-            std::memcpy(&head, row, 4);
-            head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
-            std::memcpy(row, &head, 4);
-            row[4] |= static_cast<uint8_t>(placed >> 24);
         }
         return;
     }
     for (int sy = first; sy < last; ++sy, sourceRow += 4) {
-        uint32_t word;
-        std::memcpy(&word, sourceRow, 4);
-        word = __builtin_bswap32(word) & keep;
-        if (word == 0) {
+        const uint64_t placed = PlacedRow(sourceRow, keep, shift);
+        if (placed == 0) {
             continue;
         }
-        const uint64_t placed = (uint64_t{word} << 32) >> shift;
         const int y0 = std::max(y + sy * scaleY, 0);
         const int y1 = std::min(y + (sy + 1) * scaleY, height_);
         for (int yy = y0; yy < y1; ++yy) {
             uint8_t *row = page + static_cast<size_t>(yy) * pageStride + base;
             if (wholeWord) {
-                // The first four page bytes in one go, the fifth alone.
-                uint32_t head;
-                std::memcpy(&head, row, 4);
-                head |= __builtin_bswap32(static_cast<uint32_t>(placed >> 32));
-                std::memcpy(row, &head, 4);
-                row[4] |= static_cast<uint8_t>(placed >> 24);
+                OrFiveBytes(row, placed);
                 continue;
             }
             for (int i = firstByte; i <= lastByte; ++i) {
