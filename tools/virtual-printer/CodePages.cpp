@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -245,7 +248,12 @@ struct QuotedByte {
     std::array<char, 4> text;
     uint8_t length;
 };
-using QuotedTable = std::array<QuotedByte, 256>;
+struct QuotedTable {
+    std::array<QuotedByte, 256> bytes;
+    // Every printable ASCII byte but the quote and the backslash shows as itself, as on
+    // most pages: runs of them are copied a word at a time.
+    bool asciiAsItself = false;
+};
 
 std::optional<QuotedTable> BuildQuotedTable(int host) {
     const std::optional<ByteTable> &characters = ByteTableOf(host);
@@ -254,14 +262,34 @@ std::optional<QuotedTable> BuildQuotedTable(int host) {
     }
     QuotedTable table{};
     std::string quoted;
-    for (size_t value = 0; value < table.size(); ++value) {
+    table.asciiAsItself = true;
+    for (size_t value = 0; value < table.bytes.size(); ++value) {
         quoted.clear();
         AppendQuoted(quoted, Utf8(std::u16string_view(&(*characters)[value], 1)));
         // Without its two quotes; at most "\xNN" or three bytes of UTF-8.
-        table[value].length = static_cast<uint8_t>(quoted.size() - 2);
-        quoted.copy(table[value].text.data(), table[value].length, 1);
+        QuotedByte &entry = table.bytes[value];
+        entry.length = static_cast<uint8_t>(quoted.size() - 2);
+        quoted.copy(entry.text.data(), entry.length, 1);
+        const bool plainAscii = value >= 0x20 && value < 0x7F && value != '"' && value != '\\';
+        if (plainAscii && (entry.length != 1 || entry.text[0] != static_cast<char>(value))) {
+            table.asciiAsItself = false;
+        }
     }
     return table;
+}
+
+// How many of the eight bytes of WORD, from its first in memory, are printable ASCII other
+// than the quote and the backslash. Each test below marks the high bit of the bytes it
+// finds; a borrow can mark a byte after a found one, never before it, so the first mark
+// is exact.
+int PlainAsciiPrefix(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    const auto zeros = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    const uint64_t marks = (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) |
+                           zeros(word ^ (kOnes * 0x7F)) | zeros(word ^ (kOnes * '"')) |
+                           zeros(word ^ (kOnes * '\\'));
+    return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
 const std::optional<QuotedTable> &QuotedTableOf(int host) {
@@ -310,8 +338,22 @@ void AppendQuotedPrinterText(std::string &out, const PrinterState &state, std::s
     out.resize(start + bytes.size() * sizeof(QuotedByte::text) + 2);
     char *end = out.data() + start;
     *end++ = '"';
-    for (const char byte : bytes) {
-        const QuotedByte &quoted = (*table)[static_cast<uint8_t>(byte)];
+    size_t at = 0;
+    const bool wordWise = table->asciiAsItself && std::endian::native == std::endian::little;
+    while (at < bytes.size()) {
+        if (wordWise && bytes.size() - at >= sizeof(uint64_t)) {
+            // The room kept for four bytes a byte holds the whole word.
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            std::memcpy(end, &word, sizeof word);
+            const int plain = PlainAsciiPrefix(word);
+            end += plain;
+            at += static_cast<size_t>(plain);
+            if (plain == sizeof word) {
+                continue;
+            }
+        }
+        const QuotedByte &quoted = table->bytes[static_cast<uint8_t>(bytes[at++])];
         std::copy_n(quoted.text.data(), quoted.text.size(), end);
         end += quoted.length;
     }

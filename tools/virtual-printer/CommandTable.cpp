@@ -255,7 +255,7 @@ void Printed(Context &c) {
     c.printed = true;
 }
 
-std::string LineFeed(Context &c, const Command &) {
+Meaning LineFeed(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->LineFeed();
     }
@@ -263,18 +263,18 @@ std::string LineFeed(Context &c, const Command &) {
     return "LF: print and line feed";
 }
 
-std::string CarriageReturn(Context &, const Command &) {
+Meaning CarriageReturn(Context &, const Command &) {
     return "CR: carriage return, ignored";
 }
 
-std::string Tab(Context &c, const Command &) {
+Meaning Tab(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->PrintText(u"\t", c.style);
     }
     return "HT: horizontal tab";
 }
 
-std::string FormFeed(Context &c, const Command &) {
+Meaning FormFeed(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->LineFeed();
     }
@@ -282,11 +282,11 @@ std::string FormFeed(Context &c, const Command &) {
     return "FF: print and return to standard mode";
 }
 
-std::string Cancel(Context &, const Command &) {
+Meaning Cancel(Context &, const Command &) {
     return "CAN: cancel page data, ignored";
 }
 
-std::string NulRun(Context &, const Command &command) {
+Meaning NulRun(Context &, const Command &command) {
     const size_t run = command.bytes.size();
     return run == 1 ? "NUL: padding, ignored"
                     : "NUL x" + Number(static_cast<int>(run)) + ": padding, ignored";
@@ -297,7 +297,7 @@ std::string Reply(Context &c, std::span<const uint8_t> bytes) {
     return HexBytes(bytes);
 }
 
-std::string RealTime(Context &c, const Command &command) {
+Meaning RealTime(Context &c, const Command &command) {
     const std::string head = Mnemonic("DLE EOT", command, 1);
     uint8_t reply = 0;
     if (!RealTimeStatus(command.arg(0), c.state.status, reply)) {
@@ -306,12 +306,12 @@ std::string RealTime(Context &c, const Command &command) {
     return head + ": real-time status, answered " + Reply(c, {&reply, 1});
 }
 
-std::string StatusRequest(Context &c, const Command &command) {
+Meaning StatusRequest(Context &c, const Command &command) {
     const std::vector<uint8_t> bytes = StatusReply(c.state);
     return Mnemonic("ESC v", command, 1) + ": status request, answered " + Reply(c, bytes);
 }
 
-std::string Sensor(Context &c, const Command &command) {
+Meaning Sensor(Context &c, const Command &command) {
     const std::string head = Mnemonic("GS r", command, 1);
     uint8_t reply = 0;
     if (!SensorStatus(command.arg(0), c.state.status, reply)) {
@@ -320,7 +320,7 @@ std::string Sensor(Context &c, const Command &command) {
     return head + ": transmit status, answered " + Reply(c, {&reply, 1});
 }
 
-std::string Initialize(Context &c, const Command &) {
+Meaning Initialize(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->DiscardLine();
         c.sink->SetLineSpacing(kDefaultLineSpacingDots);
@@ -344,7 +344,7 @@ const char *AlignName(Align align) {
     }
 }
 
-std::string Justify(Context &c, const Command &command) {
+Meaning Justify(Context &c, const Command &command) {
     const std::string head = Mnemonic("ESC a", command, 1);
     const int n = command.arg(0) >= 48 ? command.arg(0) - 48 : command.arg(0);
     if (n > 2) {
@@ -354,7 +354,7 @@ std::string Justify(Context &c, const Command &command) {
     return head + ": align " + AlignName(c.style.align);
 }
 
-std::string PrintMode(Context &c, const Command &command) {
+Meaning PrintMode(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     c.style.fontB = (n & 0x01) != 0;
     c.style.emphasized = (n & 0x08) != 0;
@@ -378,7 +378,7 @@ std::string PrintMode(Context &c, const Command &command) {
     return text;
 }
 
-std::string Font(Context &c, const Command &command) {
+Meaning Font(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     const std::string head = Mnemonic("ESC M", command, 1);
     if (n != 0 && n != 1 && n != 48 && n != 49) {
@@ -388,18 +388,18 @@ std::string Font(Context &c, const Command &command) {
     return head + (c.style.fontB ? ": font B" : ": font A");
 }
 
-std::string Emphasized(Context &c, const Command &command) {
+Meaning Emphasized(Context &c, const Command &command) {
     c.style.emphasized = (command.arg(0) & 1) != 0;
     return Mnemonic("ESC E", command, 1) + ": emphasized " + OnOff(c.style.emphasized);
 }
 
-std::string Underline(Context &c, const Command &command) {
+Meaning Underline(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     c.style.underline = n == 1 || n == 2 || n == 49 || n == 50;
     return Mnemonic("ESC -", command, 1) + ": underline " + OnOff(c.style.underline);
 }
 
-std::string CharacterSize(Context &c, const Command &command) {
+Meaning CharacterSize(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     c.style.widthMultiplier = ((n >> 4) & 7) + 1;
     c.style.heightMultiplier = (n & 7) + 1;
@@ -407,7 +407,7 @@ std::string CharacterSize(Context &c, const Command &command) {
            " x " + Number(c.style.heightMultiplier);
 }
 
-std::string DrawerPulse(Context &c, const Command &command) {
+Meaning DrawerPulse(Context &c, const Command &command) {
     const uint8_t m = command.arg(0);
     const int pin = (m == 1 || m == 49) ? 5 : 2;
     ++c.state.drawerPulses;
@@ -416,7 +416,7 @@ std::string DrawerPulse(Context &c, const Command &command) {
            Number(command.arg(1) * 2) + " ms, off " + Number(command.arg(2) * 2) + " ms)";
 }
 
-std::string FeedDots(Context &c, const Command &command) {
+Meaning FeedDots(Context &c, const Command &command) {
     if (c.sink != nullptr) {
         c.sink->FeedDots(command.arg(0));
     }
@@ -424,7 +424,7 @@ std::string FeedDots(Context &c, const Command &command) {
     return Mnemonic("ESC J", command, 1) + ": print and feed " + Number(command.arg(0)) + " dots";
 }
 
-std::string FeedLines(Context &c, const Command &command) {
+Meaning FeedLines(Context &c, const Command &command) {
     if (c.sink != nullptr) {
         for (int i = 0; i < command.arg(0); ++i) {
             c.sink->LineFeed();
@@ -443,7 +443,7 @@ std::string CodeTableName(int code) {
     return label.empty() ? std::string("unknown table") : std::string(label);
 }
 
-std::string SelectCodeTable(Context &c, const Command &command) {
+Meaning SelectCodeTable(Context &c, const Command &command) {
     c.state.codePage = command.arg(0);
     Changed(c);
     return Mnemonic("ESC t", command, 1) + ": code table " + CodeTableName(c.state.codePage);
@@ -453,57 +453,57 @@ std::string LogOnly(const char *name, int args, const char *meaning, const Comma
     return Mnemonic(name, command, args) + ": " + meaning;
 }
 
-std::string DefaultLineSpacing(Context &c, const Command &) {
+Meaning DefaultLineSpacing(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->SetLineSpacing(kDefaultLineSpacingDots);
     }
     return "ESC 2: default line spacing, " + Number(kDefaultLineSpacingDots) + " dots";
 }
 
-std::string LineSpacing(Context &c, const Command &command) {
+Meaning LineSpacing(Context &c, const Command &command) {
     if (c.sink != nullptr) {
         c.sink->SetLineSpacing(command.arg(0));
     }
     return Mnemonic("ESC 3", command, 1) + ": line spacing " + Number(command.arg(0)) + " dots";
 }
-std::string Peripheral(Context &, const Command &command) {
+Meaning Peripheral(Context &, const Command &command) {
     return LogOnly("ESC =", 1, "select peripheral device", command);
 }
-std::string UpsideDown(Context &, const Command &command) {
+Meaning UpsideDown(Context &, const Command &command) {
     return LogOnly("ESC {", 1, "upside-down printing, not rendered", command);
 }
-std::string International(Context &, const Command &command) {
+Meaning International(Context &, const Command &command) {
     return LogOnly("ESC R", 1, "international character set", command);
 }
-std::string RightSpacing(Context &, const Command &command) {
+Meaning RightSpacing(Context &, const Command &command) {
     return LogOnly("ESC SP", 1, "character right spacing", command);
 }
-std::string AbsolutePosition(Context &, const Command &command) {
+Meaning AbsolutePosition(Context &, const Command &command) {
     return LogOnly("ESC $", 2, "absolute print position", command);
 }
-std::string ChineseCharacterMode(Context &, const Command &command) {
+Meaning ChineseCharacterMode(Context &, const Command &command) {
     return LogOnly("FS !", 1, "Chinese character print mode", command);
 }
-std::string ChineseUnderline(Context &, const Command &command) {
+Meaning ChineseUnderline(Context &, const Command &command) {
     return LogOnly("FS -", 1, "Chinese character underline", command);
 }
-std::string HriFont(Context &, const Command &command) {
+Meaning HriFont(Context &, const Command &command) {
     return LogOnly("GS f", 1, "HRI character font", command);
 }
-std::string Reverse(Context &, const Command &command) {
+Meaning Reverse(Context &, const Command &command) {
     return LogOnly("GS B", 1, "white/black reverse printing, not rendered", command);
 }
-std::string LeftMargin(Context &, const Command &command) {
+Meaning LeftMargin(Context &, const Command &command) {
     return LogOnly("GS L", 2, "left margin", command);
 }
-std::string AutoStatusBack(Context &, const Command &command) {
+Meaning AutoStatusBack(Context &, const Command &command) {
     return LogOnly("GS a", 1, "automatic status back, not supported", command);
 }
-std::string PrinterId(Context &, const Command &command) {
+Meaning PrinterId(Context &, const Command &command) {
     return LogOnly("GS I", 1, "printer ID request, not answered", command);
 }
 
-std::string PrintAreaWidth(Context &c, const Command &command) {
+Meaning PrintAreaWidth(Context &c, const Command &command) {
     const int dots = static_cast<int>(FromLowHigh(command.arg(0), command.arg(1)));
     if (c.sink != nullptr) {
         c.sink->SetPrintWidth(dots);
@@ -511,14 +511,14 @@ std::string PrintAreaWidth(Context &c, const Command &command) {
     return Mnemonic("GS W", command, 2) + ": print area width " + Number(dots) + " dots";
 }
 
-std::string LinePosition(Context &, const Command &command) {
+Meaning LinePosition(Context &, const Command &command) {
     if (command.bytes.size() == command.prefixLength) {
         return "GS T: print position to the line start (no parameter)";
     }
     return Mnemonic("GS T", command, 1) + ": print position to the line start";
 }
 
-std::string FeedToMark(Context &c, const Command &) {
+Meaning FeedToMark(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->FeedDots(0);
     }
@@ -526,13 +526,13 @@ std::string FeedToMark(Context &c, const Command &) {
     return "GS FF: feed marked paper to the print start";
 }
 
-std::string ChineseOff(Context &c, const Command &) {
+Meaning ChineseOff(Context &c, const Command &) {
     c.state.chineseMode = false;
     Changed(c);
     return "FS .: Chinese character mode off";
 }
 
-std::string ChineseOn(Context &c, const Command &) {
+Meaning ChineseOn(Context &c, const Command &) {
     c.state.chineseMode = true;
     Changed(c);
     return "FS &: Chinese character mode on";
@@ -550,7 +550,7 @@ std::string ImageSize(int width, int height) {
     return Number(width) + " x " + Number(height) + " dots";
 }
 
-std::string DefineNvLogos(Context &c, const Command &command) {
+Meaning DefineNvLogos(Context &c, const Command &command) {
     const auto body = command.body();
     std::vector<NvLogo> logos;
     std::string sizes;
@@ -610,7 +610,7 @@ const char *SizeModeName(uint8_t m) {
     return kNames[m & 3];
 }
 
-std::string PrintNvLogo(Context &c, const Command &command) {
+Meaning PrintNvLogo(Context &c, const Command &command) {
     const std::string head = Mnemonic("FS p", command, 2);
     const int n = command.arg(0);
     const uint8_t m = command.arg(1);
@@ -626,7 +626,7 @@ std::string PrintNvLogo(Context &c, const Command &command) {
     return head + ": print NV logo " + Number(n) + ", " + SizeModeName(m);
 }
 
-std::string RasterImage(Context &c, const Command &command) {
+Meaning RasterImage(Context &c, const Command &command) {
     const auto body = command.body();
     const uint8_t m = body[0];
     const int bytesPerRow = static_cast<int>(FromLowHigh(body[1], body[2]));
@@ -658,7 +658,7 @@ const char *BitImageModeName(uint8_t m) {
     }
 }
 
-std::string BitImage(Context &c, const Command &command) {
+Meaning BitImage(Context &c, const Command &command) {
     const auto body = command.body();
     const uint8_t m = body[0];
     const size_t columns = FromLowHigh(body[1], body[2]);
@@ -681,7 +681,7 @@ std::string BitImage(Context &c, const Command &command) {
 constexpr int kMaxDownloadedBands = 48;
 constexpr int kMaxDownloadedBytes = 1536;
 
-std::string DefineDownloadedImage(Context &c, const Command &command) {
+Meaning DefineDownloadedImage(Context &c, const Command &command) {
     const std::string head = Mnemonic("GS *", command, 2);
     const int x = command.arg(0);
     const int y = command.arg(1);
@@ -697,7 +697,7 @@ std::string DefineDownloadedImage(Context &c, const Command &command) {
     return head + ": define downloaded bit image " + ImageSize(x * 8, y * 8);
 }
 
-std::string PrintDownloadedImage(Context &c, const Command &command) {
+Meaning PrintDownloadedImage(Context &c, const Command &command) {
     const std::string head = Mnemonic("GS /", command, 1);
     const uint8_t m = command.arg(0);
     if (m > 3 && (m < 48 || m > 51)) {
@@ -713,7 +713,7 @@ std::string PrintDownloadedImage(Context &c, const Command &command) {
            ImageSize(image.widthBytes * 8, image.heightBands * 8) + ", " + SizeModeName(m);
 }
 
-std::string Cut(Context &c, const Command &command) {
+Meaning Cut(Context &c, const Command &command) {
     const uint8_t m = command.arg(0);
     const bool feeds = CutTakesFeed(m);
     const bool full = m == 0 || m == 48 || m == 65 || m == 97 || m == 103;
@@ -754,7 +754,7 @@ const char *BarcodeName(int m) {
                : "barcode";
 }
 
-std::string Barcode(Context &c, const Command &command) {
+Meaning Barcode(Context &c, const Command &command) {
     const auto body = command.body();
     const uint8_t m = body[0];
     std::string_view data;
@@ -774,17 +774,17 @@ std::string Barcode(Context &c, const Command &command) {
     return head + ": print barcode " + BarcodeName(m) + " " + Quoted(DecodeSettingText(data));
 }
 
-std::string BarcodeHeight(Context &c, const Command &command) {
+Meaning BarcodeHeight(Context &c, const Command &command) {
     c.barcodeHeight = command.arg(0);
     return Mnemonic("GS h", command, 1) + ": barcode height " + Number(c.barcodeHeight) + " dots";
 }
 
-std::string BarcodeWidth(Context &c, const Command &command) {
+Meaning BarcodeWidth(Context &c, const Command &command) {
     c.barcodeModuleWidth = command.arg(0);
     return Mnemonic("GS w", command, 1) + ": barcode module width " + Number(c.barcodeModuleWidth);
 }
 
-std::string HriPosition(Context &c, const Command &command) {
+Meaning HriPosition(Context &c, const Command &command) {
     static constexpr std::array<const char *, 4> kNames = {"not printed", "above", "below",
                                                            "above and below"};
     const int n = command.arg(0) >= 48 ? command.arg(0) - 48 : command.arg(0);
@@ -852,7 +852,7 @@ std::string PrintQr(Context &c, const char *head) {
     return std::string(head) + ": print the stored QR code";
 }
 
-std::string Qr(Context &c, const Command &command) {
+Meaning Qr(Context &c, const Command &command) {
     const auto body = command.body();
     if (IsShortQr(body)) {
         const std::string head = "GS ( k 48 " + Number(body[1]);
@@ -942,7 +942,7 @@ std::string DefineGraphic(Context &c, const std::string &head, std::span<const u
            ")";
 }
 
-std::string DefineGraphicLarge(Context &c, const Command &command) {
+Meaning DefineGraphicLarge(Context &c, const Command &command) {
     const auto body = command.body();
     const auto data = body.subspan(4);
     const std::string head = "GS 8 L " + Number(static_cast<int>(LittleEndian(body.first(4))));
@@ -955,7 +955,7 @@ std::string DefineGraphicLarge(Context &c, const Command &command) {
     return DefineGraphic(c, head + " 48 67", data.subspan(2));
 }
 
-std::string Graphics(Context &c, const Command &command) {
+Meaning Graphics(Context &c, const Command &command) {
     const auto body = command.body();
     const auto data = body.subspan(2);
     const std::string count = Number(static_cast<int>(FromLowHigh(body[0], body[1])));
@@ -1008,7 +1008,7 @@ std::string Graphics(Context &c, const Command &command) {
 
 // ---- Black mark positions (GS ( F)
 
-std::string MarkPosition(Context &c, const Command &command) {
+Meaning MarkPosition(Context &c, const Command &command) {
     const auto body = command.body();
     const auto params = body.subspan(2);
     const std::string count = Number(static_cast<int>(FromLowHigh(body[0], body[1])));
@@ -1040,7 +1040,7 @@ std::string MarkPosition(Context &c, const Command &command) {
            (offset->direction == 0 ? "in the feed direction" : "against the feed direction");
 }
 
-std::string OtherGsParen(Context &, const Command &command) {
+Meaning OtherGsParen(Context &, const Command &command) {
     const auto body = command.body();
     char name[8];
     std::snprintf(name, sizeof name, "%c", body[0] >= 0x21 && body[0] < 0x7F ? body[0] : '?');
@@ -1050,19 +1050,19 @@ std::string OtherGsParen(Context &, const Command &command) {
 
 // ---- The vendor setting commands 1F 1B 1F fn
 
-std::string VendorCodePage(Context &c, const Command &command) {
+Meaning VendorCodePage(Context &c, const Command &command) {
     c.state.codePage = command.arg(0);
     Changed(c);
     return "vendor code page " + Number(command.arg(0)) + ": " + CodeTableName(command.arg(0));
 }
 
-std::string VendorDensity(Context &c, const Command &command) {
+Meaning VendorDensity(Context &c, const Command &command) {
     c.state.density = command.arg(0);
     Changed(c);
     return "vendor density " + Number(command.arg(0));
 }
 
-std::string VendorSerialSpeed(Context &c, const Command &command) {
+Meaning VendorSerialSpeed(Context &c, const Command &command) {
     const int n = command.arg(0);
     c.state.serialSpeedIndex = n;
     Changed(c);
@@ -1072,7 +1072,7 @@ std::string VendorSerialSpeed(Context &c, const Command &command) {
                : head + ": unknown speed";
 }
 
-std::string VendorPrintWidth(Context &c, const Command &command) {
+Meaning VendorPrintWidth(Context &c, const Command &command) {
     const int n = command.arg(0);
     c.state.printWidthIndex = n;
     Changed(c);
@@ -1087,7 +1087,7 @@ std::string VendorPrintWidth(Context &c, const Command &command) {
     return head + ": " + Number(mm) + " mm";
 }
 
-std::string VendorInterface(Context &c, const Command &command) {
+Meaning VendorInterface(Context &c, const Command &command) {
     const int n = command.arg(0);
     const std::string head = "vendor interface " + Number(n);
     if (n > 1) {
@@ -1098,7 +1098,7 @@ std::string VendorInterface(Context &c, const Command &command) {
     return head + (n == 0 ? ": USB" : ": emulated serial port");
 }
 
-std::string HPattern(Context &c, const Command &) {
+Meaning HPattern(Context &c, const Command &) {
     if (c.sink != nullptr) {
         c.sink->PrintText(std::u16string(48, u'H'), c.style);
         c.sink->LineFeed();
@@ -1110,7 +1110,7 @@ std::string HPattern(Context &c, const Command &) {
 constexpr uint8_t kBeeperOn = 0x08;
 constexpr uint8_t kBeeperOff = 0x06;
 
-std::string VendorBeeper(Context &c, const Command &command) {
+Meaning VendorBeeper(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     if (n != kBeeperOn && n != kBeeperOff) {
         return "vendor beeper " + Number(n) + ": unknown value, ignored";
@@ -1123,7 +1123,7 @@ std::string VendorBeeper(Context &c, const Command &command) {
 constexpr uint8_t kSensitivityFirst = 0x30;
 constexpr uint8_t kSensitivitySecond = 0x31;
 
-std::string VendorSensitivity(Context &c, const Command &command) {
+Meaning VendorSensitivity(Context &c, const Command &command) {
     const uint8_t which = command.arg(0);
     const int value = command.arg(1);
     if (which == kSensitivityFirst) {
@@ -1141,7 +1141,7 @@ std::string VendorSensitivity(Context &c, const Command &command) {
 constexpr uint8_t kBlackMarkOn = 0x44;
 constexpr uint8_t kBlackMarkOff = 0x66;
 
-std::string VendorBlackMark(Context &c, const Command &command) {
+Meaning VendorBlackMark(Context &c, const Command &command) {
     const uint8_t n = command.arg(0);
     if (n != kBlackMarkOn && n != kBlackMarkOff) {
         return "vendor black mark " + Number(n) + ": unknown value, ignored";
@@ -1157,27 +1157,27 @@ std::string Eighths(int units) {
     return text;
 }
 
-std::string VendorMaxLength(Context &c, const Command &command) {
+Meaning VendorMaxLength(Context &c, const Command &command) {
     c.state.blackMarkMaxLength = static_cast<int>(FromLowHigh(command.arg(0), command.arg(1)));
     Changed(c);
     return "vendor black-mark maximum ticket length " + Eighths(c.state.blackMarkMaxLength);
 }
 
-std::string VendorWidthLimit(Context &c, const Command &command) {
+Meaning VendorWidthLimit(Context &c, const Command &command) {
     c.state.blackMarkWidthLimit = static_cast<int>(FromLowHigh(command.arg(0), command.arg(1)));
     Changed(c);
     return "vendor black-mark width limit " + Eighths(c.state.blackMarkWidthLimit);
 }
 
-std::string VendorDipSwitches(Context &c, const Command &command) {
+Meaning VendorDipSwitches(Context &c, const Command &command) {
     c.state.dipSwitches = command.arg(0);
     Changed(c);
     char text[48];
     std::snprintf(text, sizeof text, "vendor DIP switches %02X", c.state.dipSwitches);
-    return text;
+    return std::string(text);
 }
 
-std::string VendorPaperSaving(Context &c, const Command &command) {
+Meaning VendorPaperSaving(Context &c, const Command &command) {
     const uint8_t function = command.arg(0);
     const uint8_t value = command.arg(1);
     switch (function) {
@@ -1204,7 +1204,7 @@ std::string VendorPaperSaving(Context &c, const Command &command) {
     return std::string("vendor paper saving: ") + kNames[function] + " " + Number(value) + "%";
 }
 
-std::string VendorWifiCommand(Context &c, const Command &command) {
+Meaning VendorWifiCommand(Context &c, const Command &command) {
     const auto body = command.body();
     c.state.wifi.lastAtCommand = DecodeSettingText(AsText(body.first(body.size() - 1)));
     Changed(c);
@@ -1225,7 +1225,7 @@ std::string_view TakeValue(std::string_view &rest) {
     return value;
 }
 
-std::string VendorBluetooth(Context &c, const Command &command) {
+Meaning VendorBluetooth(Context &c, const Command &command) {
     constexpr size_t kTailLength = 6;  // CR LF CR LF 00 00
     const auto body = command.body();
     std::string_view rest = AsText(body.first(body.size() - kTailLength));
@@ -1256,25 +1256,25 @@ std::string VendorBluetooth(Context &c, const Command &command) {
     return name.empty() && pin.empty() && rest.empty() ? text + " name query" : text;
 }
 
-std::string VendorSetIp(Context &c, const Command &command) {
+Meaning VendorSetIp(Context &c, const Command &command) {
     CopyAddress(c.state.network.ip, command.body());
     Changed(c);
     return "vendor set IP " + Dotted(command.body());
 }
 
-std::string VendorSetMask(Context &c, const Command &command) {
+Meaning VendorSetMask(Context &c, const Command &command) {
     CopyAddress(c.state.network.mask, command.body());
     Changed(c);
     return "vendor set mask " + Dotted(command.body());
 }
 
-std::string VendorSetGateway(Context &c, const Command &command) {
+Meaning VendorSetGateway(Context &c, const Command &command) {
     CopyAddress(c.state.network.gateway, command.body());
     Changed(c);
     return "vendor set gateway " + Dotted(command.body());
 }
 
-std::string VendorSetAddresses(Context &c, const Command &command) {
+Meaning VendorSetAddresses(Context &c, const Command &command) {
     const auto body = command.body();
     CopyAddress(c.state.network.ip, body.subspan(0));
     CopyAddress(c.state.network.mask, body.subspan(4));
@@ -1296,11 +1296,11 @@ std::string ApplyWifi(Context &c, std::span<const uint8_t> params) {
            ", pass phrase " + Quoted(c.state.wifi.passPhrase);
 }
 
-std::string VendorSetWifi(Context &c, const Command &command) {
+Meaning VendorSetWifi(Context &c, const Command &command) {
     return "vendor set " + ApplyWifi(c, command.body());
 }
 
-std::string VendorSetEverything(Context &c, const Command &command) {
+Meaning VendorSetEverything(Context &c, const Command &command) {
     const auto body = command.body();
     CopyAddress(c.state.network.ip, body.subspan(0));
     CopyAddress(c.state.network.mask, body.subspan(4));
@@ -1309,13 +1309,13 @@ std::string VendorSetEverything(Context &c, const Command &command) {
            ", gateway " + Dotted(body.subspan(8)) + ", " + ApplyWifi(c, body.subspan(12));
 }
 
-std::string VendorSetId(Context &c, const Command &command) {
+Meaning VendorSetId(Context &c, const Command &command) {
     CopyAddress(c.state.network.id, command.body());
     Changed(c);
     return "vendor set ID " + Dotted(command.body());
 }
 
-std::string VendorSelfTest(Context &c, const Command &) {
+Meaning VendorSelfTest(Context &c, const Command &) {
     ++c.state.selfTests;
     Changed(c);
     if (c.sink != nullptr) {
@@ -1325,7 +1325,7 @@ std::string VendorSelfTest(Context &c, const Command &) {
     return "vendor print the self-test page";
 }
 
-std::string VendorSerialNumber(Context &c, const Command &command) {
+Meaning VendorSerialNumber(Context &c, const Command &command) {
     c.state.serialNumber = DecodeSettingText(AsText(command.body().subspan(1)));
     Changed(c);
     return "vendor store serial number " + Quoted(c.state.serialNumber);
@@ -1537,8 +1537,8 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final)
     return Malformed(p, "unknown shape");
 }
 
-std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
-    std::string meaning = "text ";
+void PrintTextRun(Context &context, std::span<const uint8_t> text, std::string &meaning) {
+    meaning = "text ";
     if (context.sink != nullptr) {
         const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
         context.sink->PrintText(decoded, context.style);
@@ -1547,7 +1547,6 @@ std::string PrintTextRun(Context &context, std::span<const uint8_t> text) {
         AppendQuotedPrinterText(meaning, context.state, AsText(text));
     }
     context.printed = true;
-    return meaning;
 }
 
 }  // namespace vprinter

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/virtual-printer/Bytes.h"
@@ -71,7 +73,28 @@ struct Shape {
                       bool final) = nullptr;
 };
 
-using Handler = std::string (*)(Context &context, const Command &command);
+// What a command's log line says after its bytes: a fixed text as it stands in the table
+// (most commands), or one built from the command's values.
+class Meaning {
+  public:
+    // A text of the program's own (a literal), kept as a view.
+    template <size_t N>
+    Meaning(const char (&fixed)[N])
+        : fixed_(fixed, N - 1) {}  // NOLINT(google-explicit-constructor)
+    // A handler's own buffer goes when it returns: it must be built into a string.
+    template <size_t N>
+    Meaning(char (&buffer)[N]) = delete;
+    Meaning(std::string built)  // NOLINT(google-explicit-constructor)
+        : built_(std::move(built)) {}
+
+    std::string_view view() const { return fixed_.data() != nullptr ? fixed_ : built_; }
+
+  private:
+    std::string_view fixed_;
+    std::string built_;
+};
+
+using Handler = Meaning (*)(Context &context, const Command &command);
 
 struct CommandRow {
     ByteString prefix;
@@ -87,8 +110,8 @@ std::span<const CommandRow> CommandRows();
 // when nothing more will arrive before the stream is flushed.
 Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final);
 
-// Prints a run of text bytes (all 20 or above) with the context's style; returns the
-// log meaning.
-std::string PrintTextRun(Context &context, std::span<const uint8_t> text);
+// Prints a run of text bytes (all 20 or above) with the context's style; its log meaning
+// replaces what MEANING held.
+void PrintTextRun(Context &context, std::span<const uint8_t> text, std::string &meaning);
 
 }  // namespace vprinter

@@ -39,8 +39,12 @@ Match FindRow(std::span<const uint8_t> data) {
     for (const CommandRow *candidate : RowsByFirstByte()[data[0]]) {
         const CommandRow &row = *candidate;
         const size_t compared = std::min(data.size(), row.prefix.size());
-        if (!std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(compared),
-                        row.prefix.view().begin())) {
+        // The first byte chose the row; a prefix is a few bytes, compared in place.
+        size_t same = 1;
+        while (same < compared && data[same] == row.prefix[same]) {
+            ++same;
+        }
+        if (same < compared) {
             continue;
         }
         if (compared < row.prefix.size()) {
@@ -116,18 +120,23 @@ bool StreamInterpreter::HasPending() const {
     return !pending_.empty() || !text_.empty() || context_.printed;
 }
 
-void StreamInterpreter::Log(uint64_t offset, std::span<const uint8_t> bytes, std::string meaning) {
+void StreamInterpreter::Log(uint64_t offset, std::span<const uint8_t> bytes,
+                            std::string_view meaning) {
     if (log_) {
-        log_(LogEntry{offset, bytes, std::move(meaning)});
+        log_(LogEntry{offset, bytes, meaning});
     }
+}
+
+void StreamInterpreter::LogText(uint64_t offset, std::span<const uint8_t> text) {
+    PrintTextRun(context_, text, textMeaning_);
+    Log(offset, text, textMeaning_);
 }
 
 void StreamInterpreter::FlushText() {
     if (text_.empty()) {
         return;
     }
-    std::string meaning = PrintTextRun(context_, text_);
-    Log(textOffset_, text_, std::move(meaning));
+    LogText(textOffset_, text_);
     text_.clear();
 }
 
@@ -140,7 +149,7 @@ void StreamInterpreter::SplitLongText() {
         }
         const std::vector<uint8_t> piece(text_.begin(),
                                          text_.begin() + static_cast<ptrdiff_t>(split));
-        Log(textOffset_, piece, PrintTextRun(context_, piece));
+        LogText(textOffset_, piece);
         text_.erase(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(split));
         textOffset_ += split;
     }
@@ -156,6 +165,12 @@ void StreamInterpreter::Process(bool final) {
             const auto end = std::find_if(data.begin(), data.end(),
                                           [](uint8_t b) { return b < kFirstTextByte; });
             const size_t run = static_cast<size_t>(end - data.begin());
+            if (text_.empty() && end != data.end() && run <= kMaxTextRun) {
+                // A whole run, its end in sight: printed where it lies.
+                LogText(offset, data.first(run));
+                pos += run;
+                continue;
+            }
             if (text_.empty()) {
                 textOffset_ = offset;
             }
@@ -187,7 +202,7 @@ void StreamInterpreter::Process(bool final) {
                     meaning = std::string("unknown ") + family + " command, skipped";
                 }
             }
-            Log(offset, data.first(skip), std::move(meaning));
+            Log(offset, data.first(skip), meaning);
             pos += skip;
             continue;
         }
@@ -201,8 +216,8 @@ void StreamInterpreter::Process(bool final) {
                 std::string("malformed ") + match.row->name + ": " + extent.problem + ", skipped");
         } else {
             const Command command{bytes, match.row->prefix.size()};
-            std::string meaning = match.row->handle(context_, command);
-            Log(offset, bytes, std::move(meaning));
+            const Meaning meaning = match.row->handle(context_, command);
+            Log(offset, bytes, meaning.view());
         }
         pos += extent.length;
     }

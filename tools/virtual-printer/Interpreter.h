@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/virtual-printer/CommandTable.h"
@@ -16,7 +17,7 @@ namespace vprinter {
 struct LogEntry {
     uint64_t offset = 0;  // of its first byte in the stream
     std::span<const uint8_t> bytes;
-    std::string meaning;
+    std::string_view meaning;  // valid while the log function runs
 };
 
 // Interprets one byte stream (a print port, a pty, a device file) against the printer's
@@ -47,7 +48,8 @@ class StreamInterpreter {
     void Process(bool final);
     void FlushText();
     void SplitLongText();
-    void Log(uint64_t offset, std::span<const uint8_t> bytes, std::string meaning);
+    void LogText(uint64_t offset, std::span<const uint8_t> text);
+    void Log(uint64_t offset, std::span<const uint8_t> bytes, std::string_view meaning);
 
     Context context_;
     LogFunction log_;
@@ -55,6 +57,7 @@ class StreamInterpreter {
     uint64_t pendingOffset_ = 0;
     std::vector<uint8_t> text_;
     uint64_t textOffset_ = 0;
+    std::string textMeaning_;  // kept from run to run, so that a run costs no allocation
     uint64_t received_ = 0;
 };
 

@@ -15,8 +15,8 @@ namespace {
 // Lines handed to the writing thread at a time, and the batches that may wait for it:
 // a few small batches ride out the moments the file system keeps the writer waiting,
 // and hold little memory.
-constexpr size_t kBatchLines = 2048;
-constexpr size_t kWaitingBatches = 6;
+constexpr size_t kBatchLines = 8192;
+constexpr size_t kWaitingBatches = 3;
 // A log is written out once this much has gathered (a line is some 60 to 200 bytes):
 // writing costs the kernel far less in big pieces than in small ones.
 constexpr size_t kLogChunk = size_t{128} * 1024;

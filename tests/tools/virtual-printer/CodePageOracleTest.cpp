@@ -114,6 +114,12 @@ TEST(CodePageOracle, TextQuotedFromTheBytesReadsAsTheDecodedTextQuoted) {
         every += static_cast<char>(value);
     }
     every += "\xB0\xA1\xD6\xD0";  // two GBK characters
+    // Plain ASCII is copied eight bytes at a time: the quote, the backslash, DEL and a
+    // high byte land at every place of an eight-byte piece.
+    for (int shift = 0; shift < 8; ++shift) {
+        every += std::string(static_cast<size_t>(shift), 'a') +
+                 "Quvra \"Informatica\" 12345 R$ 10,00 C:\\caixa ~\x7F~\xA0 fim de cupom";
+    }
     for (const bool chinese : {false, true}) {
         for (int code = 0; code <= 0xFF; ++code) {
             if (vprinter::CodePageLabel(code).empty()) {

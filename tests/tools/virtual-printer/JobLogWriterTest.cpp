@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,13 +23,14 @@ std::string ReadFile(const std::string &path) {
 // Lines of every kind of length, more than several batches of them.
 struct Lines {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(40, 0x41);
+    std::deque<std::string> meanings;  // where the entries' meanings stay
     std::vector<LogEntry> entries;
     std::string expected;
 
     explicit Lines(size_t count) {
         for (size_t i = 0; i < count; ++i) {
-            LogEntry entry{i * 7, std::span<const uint8_t>(bytes).first(i % bytes.size()),
-                           "meaning " + std::to_string(i)};
+            const std::string &meaning = meanings.emplace_back("meaning " + std::to_string(i));
+            LogEntry entry{i * 7, std::span<const uint8_t>(bytes).first(i % bytes.size()), meaning};
             expected += OutputFolder::FormatLogLine(entry) + "\n";
             entries.push_back(std::move(entry));
         }
