@@ -83,6 +83,9 @@ std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
     line.offset = entry.offset;
     line.size = entry.bytes.size();
     std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
+    if (std::find(filling_.logs.begin(), filling_.logs.end(), &log) == filling_.logs.end()) {
+        filling_.logs.push_back(&log);
+    }
     line.meaningStart = filling_.meanings.size();
     line.meaningLength = entry.meaning.size();
     filling_.meanings += entry.meaning;
@@ -95,6 +98,21 @@ std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
     }
     HandOver(lock);
     return TakeFailure();
+}
+
+uint64_t JobLogWriter::WriteOutSoon() {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    filling_.writeOutRequest = ++requested_;
+    HandOver(lock);
+    return requested_;
+}
+
+uint64_t JobLogWriter::WrittenOut() {
+    const std::lock_guard lock(mutex_);
+    return writtenOut_;
 }
 
 void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
@@ -119,6 +137,9 @@ std::string JobLogWriter::Flush() {
     }
     // What was never handed over is written here.
     std::string failure = WriteLines(filling_);
+    filling_.logs.clear();
+    filling_.writeOutRequest = 0;
+    writtenOut_ = requested_;
     if (failure_.empty()) {
         failure_ = std::move(failure);
     }
@@ -133,6 +154,8 @@ std::string JobLogWriter::Flush() {
 
 void JobLogWriter::Run() {
     Batch batch;
+    // The logs with lines written since they were last written out.
+    std::vector<Log *> unwritten;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !handed_.empty(); });
@@ -145,6 +168,29 @@ void JobLogWriter::Run() {
         changed_.notify_all();
         lock.unlock();
         std::string failure = WriteLines(batch);
+        for (Log *log : batch.logs) {
+            if (std::find(unwritten.begin(), unwritten.end(), log) == unwritten.end()) {
+                unwritten.push_back(log);
+            }
+        }
+        const uint64_t request = std::exchange(batch.writeOutRequest, 0);
+        batch.logs.clear();
+        if (request != 0) {
+            for (Log *log : unwritten) {
+                std::string error = WriteOut(*log);
+                if (failure.empty()) {
+                    failure = std::move(error);
+                }
+            }
+            unwritten.clear();
+            lock.lock();
+            writtenOut_ = request;
+            lock.unlock();
+            // Still counted as writing, so that a Flush returns only after the notice.
+            if (writtenOutNotice_) {
+                writtenOutNotice_();
+            }
+        }
         lock.lock();
         // Emptied, it keeps its storage for a batch to come.
         spare_.push_back(std::move(batch));

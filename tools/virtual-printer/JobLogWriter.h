@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,13 @@ class JobLogWriter {
     // Returns once every line appended so far is written, with the first failure since
     // last asked.
     std::string Flush();
+    // Asks the writing thread to write out every line appended so far, after the lines
+    // before them, without waiting for it; returns the request's number (counted from 1).
+    uint64_t WriteOutSoon();
+    // The number of the last request whose lines are all written.
+    uint64_t WrittenOut();
+    // Called on the writing thread each time a request is done; set before the first.
+    void OnWrittenOut(std::function<void()> notice) { writtenOutNotice_ = std::move(notice); }
 
     // The text of one log line, without its line end.
     static void AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
@@ -67,8 +75,10 @@ class JobLogWriter {
     };
     struct Batch {
         std::vector<Line> lines;
-        std::string meanings;  // one after the other, so that a line costs no allocation
-        bool empty() const { return lines.empty(); }
+        std::string meanings;          // one after the other, so that a line costs no allocation
+        std::vector<Log *> logs;       // that its lines go to
+        uint64_t writeOutRequest = 0;  // once its lines are written, the logs are written out
+        bool empty() const { return lines.empty() && writeOutRequest == 0; }
     };
 
     // Gives the batch being filled to the writing thread, once the one before is taken.
@@ -88,6 +98,9 @@ class JobLogWriter {
     bool writing_ = false;
     bool stop_ = false;
     std::string failure_;
+    uint64_t requested_ = 0;
+    uint64_t writtenOut_ = 0;
+    std::function<void()> writtenOutNotice_;
     std::thread thread_;
 };
 

@@ -103,6 +103,10 @@ std::string OutputFolder::Write(const std::string &name, const std::string &line
     return error;
 }
 
+uint64_t OutputFolder::WriteLogsSoon() {
+    return enabled() ? logs_.WriteOutSoon() : 0;
+}
+
 std::string OutputFolder::Flush() {
     std::string error = logs_.Flush();
     for (const auto &[name, file] : files_) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -36,6 +38,12 @@ class OutputFolder {
     std::string WriteState(const std::string &json);
     // Writes out what the job logs hold buffered.
     std::string Flush();
+    // The job logs' lines so far are written out on the logs' own thread, which calls
+    // NOTICE once they are; returns the request's number, or 0 when nothing is written.
+    uint64_t WriteLogsSoon();
+    // The number of the last such request whose lines are all on disk.
+    uint64_t LogsWritten() { return logs_.WrittenOut(); }
+    void OnLogsWritten(std::function<void()> notice) { logs_.OnWrittenOut(std::move(notice)); }
 
     // The text of one log line, without its line end.
     static std::string FormatLogLine(const LogEntry &entry);

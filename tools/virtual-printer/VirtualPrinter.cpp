@@ -111,6 +111,8 @@ std::string VirtualPrinter::Start() {
     AdoptInterfaceIdentity();
     if (!options_.outFolder.empty()) {
         error = output_.Open(options_.outFolder);
+        // The reading loop tells those waiting once the log lines are on disk.
+        output_.OnLogsWritten([this] { Wake(wakeWrite_); });
     }
     if (error.empty() && options_.printPort != kPortOff) {
         StreamNamed(kPrintStream);
@@ -274,18 +276,47 @@ void VirtualPrinter::StateChanged() {
     stateUnwritten_ = false;
 }
 
-void VirtualPrinter::WriteOutput(Clock::time_point now) {
+void VirtualPrinter::WriteOutput(Clock::time_point now, bool wholly) {
     if (stateUnwritten_) {
         StateChanged();
     }
-    Report(output_.Flush());
     logsUnflushed_ = false;
     outputWritten_ = now;
     caughtUpAt_.reset();
-    for (auto &stream : streams_) {
-        stream->onDisk = stream->interpreter->Received();
+    const uint64_t request = wholly ? 0 : output_.WriteLogsSoon();
+    if (request == 0) {
+        Report(output_.Flush());
+        logsAsked_.clear();
+        for (auto &stream : streams_) {
+            stream->onDisk = stream->interpreter->Received();
+        }
+        progress_.notify_all();
+        return;
     }
-    progress_.notify_all();
+    LogsAsked asked{request, {}};
+    for (auto &stream : streams_) {
+        asked.received.emplace_back(stream.get(), stream->interpreter->Received());
+    }
+    logsAsked_.push_back(std::move(asked));
+}
+
+void VirtualPrinter::TakeWrittenLogs() {
+    std::lock_guard lock(mutex_);
+    if (logsAsked_.empty()) {
+        return;
+    }
+    const uint64_t written = output_.LogsWritten();
+    bool told = false;
+    while (!logsAsked_.empty() && logsAsked_.front().request <= written) {
+        for (const auto &[stream, received] : logsAsked_.front().received) {
+            stream->onDisk = std::max(stream->onDisk, received);
+        }
+        logsAsked_.pop_front();
+        told = true;
+    }
+    if (told) {
+        progress_.notify_all();
+    }
 }
 
 VirtualPrinter::Clock::time_point VirtualPrinter::OutputDueAt() const {
@@ -340,7 +371,9 @@ void VirtualPrinter::Receive(Stream &stream, std::span<const uint8_t> bytes, int
             // Bytes still waiting mean the sender is not quiet yet.
             caughtUpAt_ = caughtUp ? std::optional(now) : std::nullopt;
             if (stream.side == Side::Service || OutputDue(now)) {
-                WriteOutput(now);
+                // The status port's bytes are on disk at once; a print link's are written
+                // out on the logs' thread while the next bytes are read.
+                WriteOutput(now, stream.side == Side::Service);
             }
         }
         stream.lastData = Clock::now();
@@ -440,7 +473,7 @@ void VirtualPrinter::FlushIdle(Side side, bool all) {
             }
         }
         if (all || !ended.empty() || (side == Side::Printing && OutputDue(now))) {
-            WriteOutput(now);
+            WriteOutput(now, all || side == Side::Service);
         }
     }
     for (Stream *stream : ended) {
@@ -594,6 +627,7 @@ void VirtualPrinter::ServePrinting(int stopFd, int controlFd, int replyFd) {
             }
         }
         std::erase_if(printConnections_, [](const Connection &c) { return c.fd < 0; });
+        TakeWrittenLogs();
         FlushIdle(Side::Printing, false);
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -130,7 +131,11 @@ class VirtualPrinter {
     int NextTimeout(Side side) const;
     // Writes state.json (under mutex_).
     void StateChanged();
-    void WriteOutput(Clock::time_point now);
+    // Writes state.json and has the job logs written out: WHOLLY, before it returns;
+    // otherwise on the logs' thread, the streams told by TakeWrittenLogs once they are.
+    void WriteOutput(Clock::time_point now, bool wholly);
+    // Tells the streams whose log lines the logs' thread has written out since.
+    void TakeWrittenLogs();
     // True when state.json or the job logs lag behind the print links and their time to
     // be written has come (under mutex_).
     bool OutputDue(Clock::time_point now) const;
@@ -158,6 +163,13 @@ class VirtualPrinter {
     bool logsUnflushed_ = false;
     Clock::time_point outputWritten_{};
     std::optional<Clock::time_point> caughtUpAt_;
+    // Log writes asked of the logs' thread and not yet done: each with the bytes of
+    // every stream interpreted when it was asked.
+    struct LogsAsked {
+        uint64_t request;
+        std::vector<std::pair<Stream *, uint64_t>> received;
+    };
+    std::deque<LogsAsked> logsAsked_;
     std::vector<std::unique_ptr<Stream>> streams_;
     // Print port connections: accepted by the service thread into incoming_ (under
     // mutex_), then read by Run's thread.

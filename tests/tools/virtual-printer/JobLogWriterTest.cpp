@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,42 @@ TEST(JobLogWriterTest, EveryLineIsWrittenWhenTheWriterEndsUnflushed) {
         }
         EXPECT_EQ(ReadFile(path), lines.expected) << count;
     }
+}
+
+// Asked to write out soon, the writing thread writes every line so far and says so,
+// while the asker goes on appending.
+TEST(JobLogWriterTest, WriteOutSoonLeavesTheLinesSoFarOnDiskAndSaysSo) {
+    TempFolder folder;
+    const Lines lines(30000);
+    JobLogWriter writer;
+    std::mutex mutex;
+    std::condition_variable told;
+    uint64_t noticed = 0;
+    writer.OnWrittenOut([&] {
+        const std::lock_guard lock(mutex);
+        noticed = writer.WrittenOut();
+        told.notify_all();
+    });
+    std::string error;
+    JobLogWriter::Log *log = writer.Open(folder.file("print.log"), error);
+    ASSERT_NE(log, nullptr) << error;
+    const size_t half = lines.entries.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+        ASSERT_EQ(writer.Append(*log, lines.entries[i]), "");
+    }
+    const uint64_t request = writer.WriteOutSoon();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(30), [&] { return noticed >= request; }));
+    lock.unlock();
+    const std::string firstHalf = ReadFile(folder.file("print.log"));
+    EXPECT_EQ(firstHalf, lines.expected.substr(0, firstHalf.size()));
+    EXPECT_EQ(std::count(firstHalf.begin(), firstHalf.end(), '\n'), static_cast<ptrdiff_t>(half));
+    for (size_t i = half; i < lines.entries.size(); ++i) {
+        ASSERT_EQ(writer.Append(*log, lines.entries[i]), "");
+    }
+    EXPECT_EQ(writer.Flush(), "");
+    EXPECT_EQ(writer.WrittenOut(), request);
+    EXPECT_EQ(ReadFile(folder.file("print.log")), lines.expected);
 }
 
 TEST(JobLogWriterTest, AFailedWriteIsReportedAndAMissingFolderNamed) {
