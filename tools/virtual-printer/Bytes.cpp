@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace vprinter {
 
@@ -15,10 +16,16 @@ void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t li
     AppendShownHexBytes(text, bytes.first(std::min(bytes.size(), limit)), bytes.size());
 }
 
-void AppendShownHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t size) {
-    const size_t shown = bytes.size();
-    if (shown == 0) {
-        return;
+void AppendShownHexBytes(std::string &text, std::span<const uint8_t> shown, size_t size) {
+    const size_t start = text.size();
+    text.resize(start + ShownHexBytesRoom(shown.size()));
+    const char *end = WriteShownHexBytes(text.data() + start, shown, size);
+    text.resize(static_cast<size_t>(end - text.data()));
+}
+
+char *WriteShownHexBytes(char *out, std::span<const uint8_t> shown, size_t size) {
+    if (shown.empty()) {
+        return out;
     }
     // Each byte's two digits and a blank, written three bytes at a time.
     static constexpr auto kPairs = [] {
@@ -29,20 +36,19 @@ void AppendShownHexBytes(std::string &text, std::span<const uint8_t> bytes, size
         }
         return pairs;
     }();
-    const size_t start = text.size();
-    text.resize(start + shown * 3);
-    char *out = text.data() + start;
-    for (size_t i = 0; i < shown; ++i) {
-        std::copy_n(kPairs[bytes[i]].data(), 3, out + i * 3);
+    for (const uint8_t byte : shown) {
+        std::copy_n(kPairs[byte].data(), 3, out);
+        out += 3;
     }
-    text.pop_back();
-    if (shown < size) {
-        char count[24];
-        const auto end = std::to_chars(count, count + sizeof count, size).ptr;
-        text += " ... (";
-        text.append(count, end);
-        text += " bytes)";
+    --out;  // no blank after the last
+    if (shown.size() < size) {
+        constexpr std::string_view kMore = " ... (";
+        constexpr std::string_view kBytes = " bytes)";
+        out = std::copy(kMore.begin(), kMore.end(), out);
+        out = std::to_chars(out, out + 20, size).ptr;
+        out = std::copy(kBytes.begin(), kBytes.end(), out);
     }
+    return out;
 }
 
 }  // namespace vprinter

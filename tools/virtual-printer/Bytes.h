@@ -57,6 +57,12 @@ std::string HexBytes(std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
 void AppendHexBytes(std::string &text, std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
 // The same for SHOWN, the first bytes of SIZE bytes.
 void AppendShownHexBytes(std::string &text, std::span<const uint8_t> shown, size_t size);
+// The same written at OUT, which has room for ShownHexBytesRoom(SHOWN) bytes; returns
+// the end of what was written.
+char *WriteShownHexBytes(char *out, std::span<const uint8_t> shown, size_t size);
+constexpr size_t ShownHexBytesRoom(size_t shown) {
+    return shown * 3 + sizeof " ... (18446744073709551615 bytes)";
+}
 
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};

@@ -232,11 +232,19 @@ std::optional<ByteTable> BuildByteTable(int host) {
 template <typename Table, std::optional<Table> (*Build)(int)>
 const std::optional<Table> &BuiltOnce(int host) {
     thread_local std::map<int, std::optional<Table>> built;
+    // Text comes in runs of one page: the page of the last run is found at once.
+    thread_local int lastHost = 0;
+    thread_local const std::optional<Table> *last = nullptr;
+    if (last != nullptr && host == lastHost) {
+        return *last;
+    }
     auto found = built.find(host);
     if (found == built.end()) {
         found = built.emplace(host, Build(host)).first;
     }
-    return found->second;
+    lastHost = host;
+    last = &found->second;
+    return *last;
 }
 
 const std::optional<ByteTable> &ByteTableOf(int host) {

@@ -43,21 +43,39 @@ JobLogWriter::~JobLogWriter() {
     }
 }
 
+namespace {
+
+// The offset's digits (at least eight), two blanks, the bytes, two blanks, the meaning,
+// and the line end.
+size_t LogLineRoom(size_t shown, std::string_view meaning) {
+    return 20 + 2 + ShownHexBytesRoom(shown) + 2 + meaning.size() + 1;
+}
+
+char *WriteLogLine(char *out, uint64_t offset, std::span<const uint8_t> shown, size_t size,
+                   std::string_view meaning) {
+    // The offset in at least eight decimal digits, zeros first.
+    constexpr ptrdiff_t kOffsetDigits = 8;
+    char digits[20];
+    const char *digitsEnd = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+    const ptrdiff_t length = digitsEnd - digits;
+    if (length < kOffsetDigits) {
+        out = std::fill_n(out, kOffsetDigits - length, '0');
+    }
+    out = std::copy(static_cast<const char *>(digits), digitsEnd, out);
+    out = std::fill_n(out, 2, ' ');
+    out = WriteShownHexBytes(out, shown, size);
+    out = std::fill_n(out, 2, ' ');
+    return std::copy(meaning.begin(), meaning.end(), out);
+}
+
+}  // namespace
+
 void JobLogWriter::AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
                                  size_t size, std::string_view meaning) {
-    // The offset in at least eight decimal digits, zeros first.
-    constexpr size_t kOffsetDigits = 8;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
-    const size_t length = static_cast<size_t>(end - digits);
-    if (length < kOffsetDigits) {
-        text.append(kOffsetDigits - length, '0');
-    }
-    text.append(digits, length);
-    text += "  ";
-    AppendShownHexBytes(text, shown, size);
-    text += "  ";
-    text += meaning;
+    const size_t start = text.size();
+    text.resize(start + LogLineRoom(shown.size(), meaning));
+    const char *end = WriteLogLine(text.data() + start, offset, shown, size, meaning);
+    text.resize(static_cast<size_t>(end - text.data()));
 }
 
 JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &error) {
@@ -72,8 +90,8 @@ JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &erro
     }
     // Gathered here, so the stream itself needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    Log log{decltype(Log::file)(file), path, {}};
-    log.buffered.reserve(kLogChunk + kLogChunk / 4);
+    Log log{decltype(Log::file)(file), path, {}, 0};
+    log.buffered.resize(kLogChunk + kLogChunk / 4);
     return &logs_.emplace(path, std::move(log)).first->second;
 }
 
@@ -207,13 +225,21 @@ std::string JobLogWriter::WriteLines(Batch &batch) {
     std::string failure;
     const std::string_view meanings = batch.meanings;
     for (const Line &line : batch.lines) {
-        std::string &text = line.log->buffered;
-        AppendLogLine(text, line.offset,
-                      std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes)),
-                      line.size, meanings.substr(line.meaningStart, line.meaningLength));
-        text += '\n';
-        if (text.size() >= kLogChunk) {
-            std::string error = WriteOut(*line.log);
+        Log &log = *line.log;
+        const auto shown =
+            std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
+        const std::string_view meaning = meanings.substr(line.meaningStart, line.meaningLength);
+        // Each line is written straight into the room kept past what the log holds.
+        const size_t room = log.used + LogLineRoom(shown.size(), meaning);
+        if (log.buffered.size() < room) {
+            log.buffered.resize(room);
+        }
+        char *end =
+            WriteLogLine(log.buffered.data() + log.used, line.offset, shown, line.size, meaning);
+        *end++ = '\n';
+        log.used = static_cast<size_t>(end - log.buffered.data());
+        if (log.used >= kLogChunk) {
+            std::string error = WriteOut(log);
             if (failure.empty()) {
                 failure = std::move(error);
             }
@@ -226,11 +252,10 @@ std::string JobLogWriter::WriteLines(Batch &batch) {
 
 std::string JobLogWriter::WriteOut(Log &log) {
     std::string error;
-    if (!log.buffered.empty() && std::fwrite(log.buffered.data(), 1, log.buffered.size(),
-                                             log.file.get()) != log.buffered.size()) {
+    if (log.used > 0 && std::fwrite(log.buffered.data(), 1, log.used, log.file.get()) != log.used) {
         error = Failure("cannot write", log.path);
     }
-    log.buffered.clear();
+    log.used = 0;
     return error;
 }
 

@@ -61,7 +61,10 @@ class JobLogWriter {
     struct Log {
         std::unique_ptr<std::FILE, FileCloser> file;
         std::string path;
-        std::string buffered;  // the writing thread's while it runs
+        // The writing thread's while it runs: the first USED bytes wait to be written,
+        // the rest is room for the next lines.
+        std::string buffered;
+        size_t used = 0;
     };
 
   private:
