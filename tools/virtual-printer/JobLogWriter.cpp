@@ -17,6 +17,8 @@ namespace {
 // and hold little memory.
 constexpr size_t kBatchLines = 8192;
 constexpr size_t kWaitingBatches = 3;
+// A batch is handed over sooner when its texts (or captured bytes) come to this much.
+constexpr size_t kBatchBytes = size_t{1} << 20;
 // A log is written out once this much has gathered (a line is some 60 to 200 bytes):
 // writing costs the kernel far less in big pieces than in small ones.
 constexpr size_t kLogChunk = size_t{128} * 1024;
@@ -95,19 +97,33 @@ JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &erro
     return &logs_.emplace(path, std::move(log)).first->second;
 }
 
-std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
+JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning) {
     Line &line = filling_.lines.emplace_back();
     line.log = &log;
-    line.offset = entry.offset;
-    line.size = entry.bytes.size();
-    std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
     if (std::find(filling_.logs.begin(), filling_.logs.end(), &log) == filling_.logs.end()) {
         filling_.logs.push_back(&log);
     }
     line.meaningStart = filling_.meanings.size();
-    line.meaningLength = entry.meaning.size();
-    filling_.meanings += entry.meaning;
-    if (filling_.lines.size() < kBatchLines) {
+    line.meaningLength = meaning.size();
+    filling_.meanings += meaning;
+    return line;
+}
+
+std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
+    Line &line = AddLine(log, entry.meaning);
+    line.offset = entry.offset;
+    line.size = entry.bytes.size();
+    std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
+    return HandOverWhenFull();
+}
+
+std::string JobLogWriter::AppendRaw(Log &log, std::span<const uint8_t> bytes) {
+    AddLine(log, AsText(bytes)).raw = true;
+    return HandOverWhenFull();
+}
+
+std::string JobLogWriter::HandOverWhenFull() {
+    if (filling_.lines.size() < kBatchLines && filling_.meanings.size() < kBatchBytes) {
         return {};
     }
     std::unique_lock lock(mutex_);
@@ -226,18 +242,16 @@ std::string JobLogWriter::WriteLines(Batch &batch) {
     const std::string_view meanings = batch.meanings;
     for (const Line &line : batch.lines) {
         Log &log = *line.log;
-        const auto shown =
-            std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
-        const std::string_view meaning = meanings.substr(line.meaningStart, line.meaningLength);
-        // Each line is written straight into the room kept past what the log holds.
-        const size_t room = log.used + LogLineRoom(shown.size(), meaning);
-        if (log.buffered.size() < room) {
-            log.buffered.resize(room);
+        if (line.raw) {
+            const std::string_view bytes = meanings.substr(line.meaningStart, line.meaningLength);
+            if (log.buffered.size() < log.used + bytes.size()) {
+                log.buffered.resize(log.used + bytes.size());
+            }
+            std::copy(bytes.begin(), bytes.end(), log.buffered.data() + log.used);
+            log.used += bytes.size();
+        } else {
+            WriteLine(log, line, meanings);
         }
-        char *end =
-            WriteLogLine(log.buffered.data() + log.used, line.offset, shown, line.size, meaning);
-        *end++ = '\n';
-        log.used = static_cast<size_t>(end - log.buffered.data());
         if (log.used >= kLogChunk) {
             std::string error = WriteOut(log);
             if (failure.empty()) {
@@ -248,6 +262,19 @@ std::string JobLogWriter::WriteLines(Batch &batch) {
     batch.lines.clear();
     batch.meanings.clear();
     return failure;
+}
+
+void JobLogWriter::WriteLine(Log &log, const Line &line, std::string_view meanings) {
+    const auto shown = std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
+    const std::string_view meaning = meanings.substr(line.meaningStart, line.meaningLength);
+    const size_t room = log.used + LogLineRoom(shown.size(), meaning);
+    if (log.buffered.size() < room) {
+        log.buffered.resize(room);
+    }
+    char *end =
+        WriteLogLine(log.buffered.data() + log.used, line.offset, shown, line.size, meaning);
+    *end++ = '\n';
+    log.used = static_cast<size_t>(end - log.buffered.data());
 }
 
 std::string JobLogWriter::WriteOut(Log &log) {

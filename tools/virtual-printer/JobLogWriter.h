@@ -40,6 +40,8 @@ class JobLogWriter {
     // Appends a line to a log; returns an empty text or the reason of the writing
     // thread's failure since last asked.
     std::string Append(Log &log, const LogEntry &entry);
+    // Appends BYTES as they are (a capture); returns as Append does.
+    std::string AppendRaw(Log &log, std::span<const uint8_t> bytes);
     // Returns once every line appended so far is written, with the first failure since
     // last asked.
     std::string Flush();
@@ -75,6 +77,7 @@ class JobLogWriter {
         std::array<uint8_t, kShownBytes> shown{};
         size_t meaningStart = 0;  // in the batch's meanings
         size_t meaningLength = 0;
+        bool raw = false;  // the meaning is bytes to write as they are, not a log line
     };
     struct Batch {
         std::vector<Line> lines;
@@ -84,10 +87,15 @@ class JobLogWriter {
         bool empty() const { return lines.empty() && writeOutRequest == 0; }
     };
 
+    Line &AddLine(Log &log, std::string_view meaning);
+    // Hands the batch being filled over once it is full.
+    std::string HandOverWhenFull();
     // Gives the batch being filled to the writing thread, once the one before is taken.
     void HandOver(std::unique_lock<std::mutex> &lock);
     void Run();
     static std::string WriteLines(Batch &batch);
+    // Formats a line into the room past what its log holds.
+    static void WriteLine(Log &log, const Line &line, std::string_view meanings);
     static std::string WriteOut(Log &log);
     std::string TakeFailure();
 

@@ -45,16 +45,27 @@ std::FILE *OutputFolder::FileNamed(const std::string &name, std::string &error) 
 }
 
 std::string OutputFolder::AppendRaw(const std::string &stream, std::span<const uint8_t> bytes) {
-    std::string error;
     if (!enabled() || bytes.empty()) {
-        return error;
+        return {};
     }
-    std::FILE *file = FileNamed(stream + ".bin", error);
-    if (file != nullptr && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-                            std::fflush(file) != 0)) {
-        error = Failure("cannot write", folder_ + "/" + stream + ".bin");
+    std::string error;
+    JobLogWriter::Log *capture = WriterLog(captures_, captureFiles_, stream, ".bin", error);
+    return capture != nullptr ? captures_.AppendRaw(*capture, bytes) : error;
+}
+
+JobLogWriter::Log *OutputFolder::WriterLog(JobLogWriter &writer,
+                                           std::map<std::string, JobLogWriter::Log *> &opened,
+                                           const std::string &stream, const char *extension,
+                                           std::string &error) {
+    auto found = opened.find(stream);
+    if (found == opened.end()) {
+        JobLogWriter::Log *log = writer.Open(folder_ + "/" + stream + extension, error);
+        if (log == nullptr) {
+            return nullptr;
+        }
+        found = opened.emplace(stream, log).first;
     }
-    return error;
+    return found->second;
 }
 
 std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
@@ -71,17 +82,13 @@ std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &e
         return {};
     }
     if (lastLog_ == nullptr || stream != lastStream_) {
-        auto found = jobLogs_.find(stream);
-        if (found == jobLogs_.end()) {
-            std::string error;
-            JobLogWriter::Log *log = logs_.Open(folder_ + "/" + stream + ".log", error);
-            if (log == nullptr) {
-                return error;
-            }
-            found = jobLogs_.emplace(stream, log).first;
+        std::string error;
+        JobLogWriter::Log *log = WriterLog(logs_, jobLogs_, stream, ".log", error);
+        if (log == nullptr) {
+            return error;
         }
         lastStream_ = stream;
-        lastLog_ = found->second;
+        lastLog_ = log;
     }
     return logs_.Append(*lastLog_, entry);
 }
@@ -104,11 +111,28 @@ std::string OutputFolder::Write(const std::string &name, const std::string &line
 }
 
 uint64_t OutputFolder::WriteLogsSoon() {
-    return enabled() ? logs_.WriteOutSoon() : 0;
+    if (!enabled()) {
+        return 0;
+    }
+    // Both count the same requests.
+    captures_.WriteOutSoon();
+    return logs_.WriteOutSoon();
+}
+
+uint64_t OutputFolder::LogsWritten() {
+    return std::min(logs_.WrittenOut(), captures_.WrittenOut());
+}
+
+void OutputFolder::OnLogsWritten(const std::function<void()> &notice) {
+    logs_.OnWrittenOut(notice);
+    captures_.OnWrittenOut(notice);
 }
 
 std::string OutputFolder::Flush() {
-    std::string error = logs_.Flush();
+    std::string error = captures_.Flush();
+    if (std::string logs = logs_.Flush(); error.empty()) {
+        error = std::move(logs);
+    }
     for (const auto &[name, file] : files_) {
         if (std::fflush(file.get()) != 0 && error.empty()) {
             error = Failure("cannot write", folder_ + "/" + name);

@@ -16,9 +16,9 @@ namespace vprinter {
 // The --out folder: per stream NAME.bin (the raw bytes, as received) and NAME.log (one
 // line per command: offset, bytes, meaning), discovery.log, and state.json rewritten
 // after every change (through a temporary file, so readers never see half a state).
-// The capture and discovery.log are on disk as soon as they are appended; the job logs
-// are written by a JobLogWriter, and are on disk once Flush returns and when the folder
-// is closed.
+// discovery.log is on disk as soon as it is appended; the captures and the job logs are
+// written each by a JobLogWriter, and are on disk once Flush returns, once the request of
+// a WriteLogsSoon is counted in LogsWritten, and when the folder is closed.
 class OutputFolder {
   public:
     OutputFolder() = default;
@@ -38,12 +38,12 @@ class OutputFolder {
     std::string WriteState(const std::string &json);
     // Writes out what the job logs hold buffered.
     std::string Flush();
-    // The job logs' lines so far are written out on the logs' own thread, which calls
+    // The captures and job logs so far are written out on their own threads, which call
     // NOTICE once they are; returns the request's number, or 0 when nothing is written.
     uint64_t WriteLogsSoon();
-    // The number of the last such request whose lines are all on disk.
-    uint64_t LogsWritten() { return logs_.WrittenOut(); }
-    void OnLogsWritten(std::function<void()> notice) { logs_.OnWrittenOut(std::move(notice)); }
+    // The number of the last such request whose bytes and lines are all on disk.
+    uint64_t LogsWritten();
+    void OnLogsWritten(const std::function<void()> &notice);
 
     // The text of one log line, without its line end.
     static std::string FormatLogLine(const LogEntry &entry);
@@ -54,12 +54,20 @@ class OutputFolder {
     };
     using File = std::unique_ptr<std::FILE, FileCloser>;
     std::FILE *FileNamed(const std::string &name, std::string &error);
+    // The log of STREAM (with EXTENSION) that WRITER writes, opened the first time.
+    JobLogWriter::Log *WriterLog(JobLogWriter &writer,
+                                 std::map<std::string, JobLogWriter::Log *> &opened,
+                                 const std::string &stream, const char *extension,
+                                 std::string &error);
     std::string Write(const std::string &name, const std::string &line, bool flush);
 
     std::string folder_;
     std::map<std::string, File> files_;
     JobLogWriter logs_;
     std::map<std::string, JobLogWriter::Log *> jobLogs_;  // by stream
+    // The captures are written as the logs are, on a thread of their own.
+    JobLogWriter captures_;
+    std::map<std::string, JobLogWriter::Log *> captureFiles_;  // by stream
     // The stream of the last line, whose log the next line most likely goes to.
     std::string lastStream_;
     JobLogWriter::Log *lastLog_ = nullptr;
