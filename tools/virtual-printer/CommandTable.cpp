@@ -1538,8 +1538,7 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final)
 }
 
 void PrintTextRun(Context &context, std::span<const uint8_t> text, std::string &meaning) {
-    meaning.clear();
-    meaning += "text ";
+    meaning.assign(std::string_view("text "));
     if (context.sink != nullptr) {
         const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
         context.sink->PrintText(decoded, context.style);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace vprinter {
@@ -71,6 +73,30 @@ const char *FamilyName(uint8_t b) {
     }
 }
 
+// The bytes before the first control byte (below 20) of DATA, a word at a time.
+size_t TextRunLength(std::span<const uint8_t> data) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (data.size() - at >= sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, data.data() + at, sizeof word);
+            // The high bit of each byte below 20; a borrow may mark a byte after a marked
+            // one, never before it, so the first mark is exact.
+            const uint64_t controls = (word - kOnes * kFirstTextByte) & ~word & kHighs;
+            if (controls != 0) {
+                return at + static_cast<size_t>(std::countr_zero(controls)) / 8;
+            }
+            at += sizeof word;
+        }
+    }
+    while (at < data.size() && data[at] >= kFirstTextByte) {
+        ++at;
+    }
+    return at;
+}
+
 bool IsVendorFamily(std::span<const uint8_t> data) {
     return data.size() >= 4 && data[0] == kUs && data[1] == kEsc && data[2] == kUs;
 }
@@ -85,18 +111,24 @@ std::vector<uint8_t> StreamInterpreter::Feed(std::span<const uint8_t> bytes) {
     // with a zero first); more zeros that leave it short of a whole piece change
     // nothing, so they are not measured again from the start of the run.
     const bool zerosWaiting = !pending_.empty() && pending_.front() == kNul;
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     received_ += bytes.size();
+    if (pending_.empty()) {
+        // Interpreted where the bytes lie; only what waits for more is kept.
+        const size_t done = Process(bytes, false);
+        pending_.assign(bytes.begin() + static_cast<ptrdiff_t>(done), bytes.end());
+        return std::exchange(context_.reply, {});
+    }
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     if (zerosWaiting && pending_.size() < kMaxNulRun &&
         std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == kNul; })) {
         return {};
     }
-    Process(false);
+    ProcessPending(false);
     return std::exchange(context_.reply, {});
 }
 
 void StreamInterpreter::Flush() {
-    Process(true);
+    ProcessPending(true);
     FlushText();
     if (!pending_.empty()) {
         Log(pendingOffset_, pending_, "truncated command, dropped");
@@ -155,16 +187,19 @@ void StreamInterpreter::SplitLongText() {
     }
 }
 
-void StreamInterpreter::Process(bool final) {
-    const std::span<const uint8_t> all(pending_);
+void StreamInterpreter::ProcessPending(bool final) {
+    const size_t done = Process(pending_, final);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(done));
+}
+
+size_t StreamInterpreter::Process(std::span<const uint8_t> all, bool final) {
     size_t pos = 0;
     while (pos < all.size()) {
         const auto data = all.subspan(pos);
         const uint64_t offset = pendingOffset_ + pos;
         if (data[0] >= kFirstTextByte) {
-            const auto end = std::find_if(data.begin(), data.end(),
-                                          [](uint8_t b) { return b < kFirstTextByte; });
-            const size_t run = static_cast<size_t>(end - data.begin());
+            const size_t run = TextRunLength(data);
+            const auto end = data.begin() + static_cast<ptrdiff_t>(run);
             if (text_.empty() && end != data.end() && run <= kMaxTextRun) {
                 // A whole run, its end in sight: printed where it lies.
                 LogText(offset, data.first(run));
@@ -221,8 +256,8 @@ void StreamInterpreter::Process(bool final) {
         }
         pos += extent.length;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pos));
     pendingOffset_ += pos;
+    return pos;
 }
 
 }  // namespace vprinter

@@ -45,7 +45,10 @@ class StreamInterpreter {
     uint64_t Received() const { return received_; }
 
   private:
-    void Process(bool final);
+    // Interprets what is complete in ALL (the pending bytes, or the bytes fed when none
+    // were pending); returns how many bytes it took.
+    size_t Process(std::span<const uint8_t> all, bool final);
+    void ProcessPending(bool final);
     void FlushText();
     void SplitLongText();
     void LogText(uint64_t offset, std::span<const uint8_t> text);

@@ -955,6 +955,26 @@ TEST(InterpreterTest, AnEndlessLineIsPrintedInPiecesWithoutSplittingACharacter) 
     EXPECT_EQ(printed.find('?'), std::string::npos);
 }
 
+// Text runs are scanned for their end a word at a time: a control byte at any place of
+// a word, after high bytes or none, ends the run just there.
+TEST(InterpreterTest, ATextRunEndsAtItsControlByteWhereverItStands) {
+    for (size_t length = 1; length <= 20; ++length) {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < length; ++i) {
+            bytes.push_back(i % 3 == 2 ? 0xE9 : static_cast<uint8_t>('a' + i));
+        }
+        bytes.push_back(0x0A);
+        bytes.insert(bytes.end(), {0x7F, 0x80, 0x20, 0x1F});
+        PrinterState state;
+        const Decoded decoded = Decode(state, bytes);
+        ASSERT_EQ(decoded.offsets.size(), 4u) << length;
+        EXPECT_EQ(decoded.offsets, (std::vector<uint64_t>{0, length, length + 1, length + 4}))
+            << length;
+        EXPECT_EQ(decoded.meanings[1], "LF: print and line feed") << length;
+        EXPECT_EQ(decoded.meanings[3], "unknown byte, skipped") << length;
+    }
+}
+
 TEST(InterpreterTest, CommandsReportStateChangesOnlyWhenTheyChangeIt) {
     PrinterState state;
     StreamInterpreter interpreter(state, nullptr, nullptr);
