@@ -36,7 +36,7 @@ struct Lines {
             const std::string &meaning = meanings.emplace_back("meaning " + std::to_string(i));
             LogEntry entry{i * 7, std::span<const uint8_t>(bytes).first(i % bytes.size()), meaning};
             expected += OutputFolder::FormatLogLine(entry) + "\n";
-            entries.push_back(std::move(entry));
+            entries.push_back(entry);
         }
     }
 };
