@@ -36,6 +36,24 @@ const RowIndex &RowsByFirstByte() {
     return index;
 }
 
+// The control bytes that are whole commands by themselves (LF, CR, HT, ...): no other row
+// begins with them and they take nothing more, so they need neither search nor measure.
+const std::array<const CommandRow *, 256> &LoneByteCommands() {
+    static const std::array<const CommandRow *, 256> lone = [] {
+        std::array<const CommandRow *, 256> commands{};
+        for (size_t b = 0; b < commands.size(); ++b) {
+            const auto &rows = RowsByFirstByte()[b];
+            if (rows.size() == 1 && rows[0]->prefix.size() == 1 &&
+                rows[0]->shape.kind == ShapeKind::Fixed && rows[0]->shape.args == 0 &&
+                rows[0]->shape.tail.size() == 0) {
+                commands[b] = rows[0];
+            }
+        }
+        return commands;
+    }();
+    return lone;
+}
+
 Match FindRow(std::span<const uint8_t> data) {
     Match match;
     for (const CommandRow *candidate : RowsByFirstByte()[data[0]]) {
@@ -159,6 +177,12 @@ void StreamInterpreter::Log(uint64_t offset, std::span<const uint8_t> bytes,
     }
 }
 
+void StreamInterpreter::Handle(const CommandRow &row, uint64_t offset,
+                               std::span<const uint8_t> bytes) {
+    const Meaning meaning = row.handle(context_, Command{bytes, row.prefix.size()});
+    Log(offset, bytes, meaning.view());
+}
+
 void StreamInterpreter::LogText(uint64_t offset, std::span<const uint8_t> text) {
     PrintTextRun(context_, text, textMeaning_);
     Log(offset, text, textMeaning_);
@@ -215,6 +239,11 @@ size_t StreamInterpreter::Process(std::span<const uint8_t> all, bool final) {
             continue;
         }
         FlushText();
+        if (const CommandRow *lone = LoneByteCommands()[data[0]]; lone != nullptr) {
+            Handle(*lone, offset, data.first(1));
+            ++pos;
+            continue;
+        }
         const Match match = FindRow(data);
         if (match.needMore && !final) {
             break;
@@ -250,9 +279,7 @@ size_t StreamInterpreter::Process(std::span<const uint8_t> all, bool final) {
             Log(offset, bytes,
                 std::string("malformed ") + match.row->name + ": " + extent.problem + ", skipped");
         } else {
-            const Command command{bytes, match.row->prefix.size()};
-            const Meaning meaning = match.row->handle(context_, command);
-            Log(offset, bytes, meaning.view());
+            Handle(*match.row, offset, bytes);
         }
         pos += extent.length;
     }

@@ -52,6 +52,8 @@ class StreamInterpreter {
     void FlushText();
     void SplitLongText();
     void LogText(uint64_t offset, std::span<const uint8_t> text);
+    // Acts on a complete command of ROW and logs it.
+    void Handle(const CommandRow &row, uint64_t offset, std::span<const uint8_t> bytes);
     void Log(uint64_t offset, std::span<const uint8_t> bytes, std::string_view meaning);
 
     Context context_;
