@@ -3,22 +3,30 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QResource>
+#include <QStringList>
 
 QByteArray HanFontData() {
     return QResource(QStringLiteral(":/fonts/KorvexHan.ttf")).uncompressedData();
 }
 
 bool UseHanFont(const QList<QFont> &fonts) {
+    // Added first: before any text is laid out this is only noted, and fonts resolved
+    // before it are resolved anew after it (adding a font empties Qt's font cache).
+    if (QFontDatabase::addApplicationFontFromData(HanFontData()) < 0) {
+        return false;
+    }
+    QStringList placed;
     for (const QFont &font : fonts) {
-        // Only the family it resolves to is wanted, not the fallbacks of a merged font.
+        const QString family = font.family();
+        if (placed.contains(family)) {
+            continue;
+        }
+        placed << family;
+        // Only the family it resolves to is wanted, not the fallbacks of a merged font,
+        // and the engine so made is never the one a window's request finds.
         QFont alone(font);
         alone.setStyleStrategy(QFont::NoFontMerging);
-        const QString resolved = QFontInfo(alone).family();
-        for (const QString &family : font.families()) {
-            QFont::insertSubstitutions(family, {resolved, kHanFamily});
-        }
+        QFont::insertSubstitutions(family, {QFontInfo(alone).family(), kHanFamily});
     }
-    // Adding a font empties Qt's font cache: every font, even one resolved before, is
-    // resolved anew with the substitutions.
-    return QFontDatabase::addApplicationFontFromData(HanFontData()) >= 0;
+    return true;
 }

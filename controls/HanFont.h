@@ -13,10 +13,10 @@ inline const QString kHanFamily = QStringLiteral("Korvex Han");
 // The font file, read in place from the program's image.
 QByteArray HanFontData();
 
-// Adds the font and places it first among the fallbacks of the given fonts' families,
-// right after the family each resolves to, so that Latin text keeps its font and Chinese
-// text is drawn without fontconfig's fallback search or a system collection of every
-// ideograph. A character it lacks still falls back as before. Call once, after the
-// application object is made and before any window is built. False when the font could
-// not be added: the usual fallback then draws every text.
+// Adds the font and places it first among the fallbacks of the given fonts' families
+// (each family once), right after the family it resolves to, so that Latin text keeps
+// its font and Chinese text is drawn without fontconfig's fallback search or a system
+// collection of every ideograph. A character it lacks still falls back as before. Call
+// once, after the application object is made and before any window is built. False
+// when the font could not be added: the usual fallback then draws every text.
 bool UseHanFont(const QList<QFont> &fonts);
