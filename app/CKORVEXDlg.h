@@ -3,6 +3,7 @@
 #include "app/core/AutoSender.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -49,6 +50,9 @@ class CKORVEXDlg : public QDialog {
     // monitor socket is closed and the settings are saved (the network monitor is ended
     // this way).
     static void RegisterClosingStep(std::function<void()> step);
+
+    // The window's font ("Sans Serif", 10 points), which its controls and menus inherit.
+    static QFont WindowFont();
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);
     ~CKORVEXDlg() override;

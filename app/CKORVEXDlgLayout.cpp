@@ -60,9 +60,14 @@ QString Layout(int id) {
 }
 }  // namespace
 
-void CKORVEXDlg::BuildControls() {
+QFont CKORVEXDlg::WindowFont() {
     QFont font(QStringLiteral("Sans Serif"), 10);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void CKORVEXDlg::BuildControls() {
+    const QFont font = WindowFont();
     setFont(font);
     const DialogUnits units(font);
 

@@ -8,6 +8,7 @@
 #include "net/CComSetDialog.h"
 #include "net/CDlgAutoIp.h"
 #include "net/CNetSetting.h"
+#include "tests/app/HanFontCoverage.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/LoopbackPrinter.h"
 
@@ -65,6 +66,30 @@ TEST_P(MainOpeners, OpenTheirWindowInTheOtherLanguage) {
     Open();
     Trigger(32840);
     EXPECT_TRUE(OpensExpectedWindow());
+}
+
+// Every text the window shows in Chinese is drawn from its controls' fonts and the
+// program's Chinese font, without a system fallback.
+TEST_P(MainOpeners, ShowTheirChineseTextsInTheWindowsFonts) {
+    ASSERT_TRUE(UseProgramHanFont());
+    RegisterWindowOpeners();
+    Open();
+    Trigger(32840);
+    QStringList missing{QStringLiteral("no window opened")};
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != window_.get()) {
+            missing = CharactersMissingFromHanFont(modal);
+            modal->close();
+        }
+    });
+    if (GetParam().isMenuCommand) {
+        Trigger(GetParam().id);
+    } else {
+        Click(GetParam().id);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(missing, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+// The program's Chinese font: the glyphs of WenQuanYi Micro Hei, the face fontconfig falls
+// back to for Chinese in these windows, for just the CJK characters of the program's own
+// texts, made at build time from its sources.
+inline const QString kHanFamily = QStringLiteral("Korvex Han");
+
+// The font file, read in place from the program's image.
+QByteArray HanFontData();
+
+// Adds the font and places it first among the fallbacks of the given fonts' families
+// (each family once), right after the family it resolves to, so that Latin text keeps
+// its font and Chinese text is drawn without fontconfig's fallback search or a system
+// collection of every ideograph. A character it lacks still falls back as before. Call
+// once, after the application object is made and before any window is built. False
+// when the font could not be added: the usual fallback then draws every text.
+bool UseHanFont(const QList<QFont> &fonts);

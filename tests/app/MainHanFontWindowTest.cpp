@@ -1,0 +1,97 @@
+// The program's Chinese font: the English menu's "语言" is drawn from it at start, no
+// system collection of ideographs is opened for it, and every text of the window in
+// either language is drawn without a system fallback.
+#include "app/CKORVEXDlgIds.h"
+#include "controls/HanFont.h"
+#include "tests/app/HanFontCoverage.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QGlyphRun>
+#include <QImage>
+#include <QMenuBar>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+const QString kLanguageTitle = QString::fromUtf16(u"语言");
+
+// The collections of ideographs the program's packages install.
+bool MapsSystemIdeographs() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("wqy-microhei") != std::string::npos ||
+            line.find("CJK") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class MainHanFont : public MainWindowTest {
+  protected:
+    void SetUp() override { ASSERT_TRUE(UseProgramHanFont()); }
+
+    QMenuBar *ShownMenu() { return window_->findChild<QMenuBar *>(); }
+    QAction *LanguageTitle() {
+        for (QAction *action : ShownMenu()->actions()) {
+            if (action->text() == kLanguageTitle) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MainHanFont, LanguageTitleIsDrawnFromTheProgramFontAlone) {
+    Open();
+    QApplication::processEvents();
+    QAction *title = LanguageTitle();
+    ASSERT_NE(title, nullptr);
+    QMenuBar *menu = ShownMenu();
+
+    QTextLayout layout(kLanguageTitle, menu->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].rawFont().familyName().compare(kHanFamily, Qt::CaseInsensitive), 0)
+        << runs[0].rawFont().familyName().toStdString();
+    ASSERT_EQ(runs[0].glyphIndexes().size(), 2);
+    for (const quint32 glyph : runs[0].glyphIndexes()) {
+        EXPECT_NE(glyph, 0u);
+    }
+
+    // Ink in the title's place: the glyphs drawn, in the text's colour.
+    const QImage area = menu->grab(menu->actionGeometry(title)).toImage();
+    const int text = menu->palette().color(QPalette::ButtonText).lightness();
+    const int background = area.pixelColor(0, 0).lightness();
+    int inked = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            inked += std::abs(area.pixelColor(x, y).lightness() - text) <
+                     std::abs(background - text) / 2;
+        }
+    }
+    EXPECT_GT(inked, 30);
+
+    window_->grab();
+    EXPECT_FALSE(MapsSystemIdeographs());
+}
+
+TEST_F(MainHanFont, EveryTextOfBothLanguagesIsInTheWindowsFonts) {
+    Open();
+    EXPECT_EQ(CharactersMissingFromHanFont(window_.get()), QStringList());
+    Trigger(kChineseCommand);
+    QApplication::processEvents();
+    EXPECT_EQ(CharactersMissingFromHanFont(window_.get()), QStringList());
+    window_->grab();
+    EXPECT_FALSE(MapsSystemIdeographs());
+}
+
+}  // namespace
