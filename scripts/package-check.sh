@@ -48,6 +48,7 @@ for file in usr/bin/korvex usr/bin/korvex-virtual-printer usr/bin/korvex-cli \
     usr/share/korvex/Bmp_Led/Black.bmp usr/share/applications/br.com.korvex.korvex.desktop \
     usr/share/metainfo/br.com.korvex.korvex.metainfo.xml \
     usr/share/icons/hicolor/64x64/apps/br.com.korvex.korvex.png \
+    usr/share/doc/korvex/WenQuanYi-Micro-Hei.copyright \
     usr/lib/udev/rules.d/70-korvex-usb-printers.rules; do
   [[ -f "$root/$file" ]] || fail "the package lacks $file"
 done
