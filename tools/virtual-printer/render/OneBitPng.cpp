@@ -1,15 +1,24 @@
 #include "tools/virtual-printer/render/OneBitPng.h"
 
+#include <libdeflate.h>
+
 #include <cstring>
 
 namespace vprinter {
 
 namespace {
 
+void PutWord(uint8_t *out, uint32_t value) {
+    out[0] = static_cast<uint8_t>(value >> 24);
+    out[1] = static_cast<uint8_t>(value >> 16);
+    out[2] = static_cast<uint8_t>(value >> 8);
+    out[3] = static_cast<uint8_t>(value);
+}
+
 void PutWord(std::string &out, uint32_t value) {
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    out.append(bytes, 4);
+    uint8_t bytes[4];
+    PutWord(bytes, value);
+    out.append(reinterpret_cast<const char *>(bytes), 4);
 }
 
 // length, type, data, CRC of type and data
@@ -20,14 +29,17 @@ void PutChunk(std::string &out, const char (&type)[5], const uint8_t *data, size
     if (size > 0) {
         out.append(reinterpret_cast<const char *>(data), size);
     }
-    const auto *crcFrom = reinterpret_cast<const Bytef *>(out.data() + typeAt);
-    PutWord(out, static_cast<uint32_t>(crc32(0, crcFrom, static_cast<uInt>(size + 4))));
+    PutWord(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
 }
+
+// The zlib stream around the raw deflate data: a 32 KiB window, the fastest level.
+constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+constexpr size_t kAdlerBytes = 4;
 
 }  // namespace
 
 OneBitPngEncoder::OneBitPngEncoder() {
-    ready_ = deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ready_ = deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 OneBitPngEncoder::~OneBitPngEncoder() {
@@ -51,15 +63,22 @@ const std::string &OneBitPngEncoder::Encode(int width, int height, int stride,
         std::memcpy(at, rows + static_cast<size_t>(y) * stride, rowBytes);
         at += rowBytes;
     }
-    compressed_.resize(deflateBound(&stream_, static_cast<uLong>(filtered_.size())));
+    const size_t bound = sizeof kZlibHeader +
+                         deflateBound(&stream_, static_cast<uLong>(filtered_.size())) + kAdlerBytes;
+    if (compressed_.size() < bound) {
+        compressed_.resize(bound);
+    }
+    std::memcpy(compressed_.data(), kZlibHeader, sizeof kZlibHeader);
     stream_.next_in = filtered_.data();
     stream_.avail_in = static_cast<uInt>(filtered_.size());
-    stream_.next_out = compressed_.data();
-    stream_.avail_out = static_cast<uInt>(compressed_.size());
+    stream_.next_out = compressed_.data() + sizeof kZlibHeader;
+    stream_.avail_out = static_cast<uInt>(bound - sizeof kZlibHeader - kAdlerBytes);
     if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
         return file_;
     }
-    const size_t compressedSize = compressed_.size() - stream_.avail_out;
+    const size_t adlerAt = bound - kAdlerBytes - stream_.avail_out;
+    PutWord(compressed_.data() + adlerAt,
+            libdeflate_adler32(1, filtered_.data(), filtered_.size()));
 
     file_.append("\x89PNG\r\n\x1a\n", 8);
     uint8_t header[13] = {};
@@ -72,7 +91,7 @@ const std::string &OneBitPngEncoder::Encode(int width, int height, int stride,
     PutChunk(file_, "IHDR", header, sizeof header);
     const uint8_t palette[6] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
     PutChunk(file_, "PLTE", palette, sizeof palette);
-    PutChunk(file_, "IDAT", compressed_.data(), compressedSize);
+    PutChunk(file_, "IDAT", compressed_.data(), adlerAt + kAdlerBytes);
     PutChunk(file_, "IEND", nullptr, 0);
     return file_;
 }

@@ -11,8 +11,10 @@ namespace vprinter {
 // Writes one-bit pictures as PNG: white paper (palette entry 0) and black dots (entry 1),
 // rows unfiltered, at zlib's fastest level. A receipt is mostly white and compresses well
 // at any level; the default level made a text receipt's file a quarter smaller for 60 %
-// more time. An encoder keeps its compressor and buffers from one picture to the next;
-// each may be used by one thread at a time.
+// more time. zlib only deflates: its checksum of the rows took a fifth of the time, the
+// one of libdeflate a fiftieth of that (libdeflate's own fastest level is slower than
+// zlib's on receipts). An encoder keeps its compressor and buffers from one picture to the
+// next; each may be used by one thread at a time.
 class OneBitPngEncoder {
   public:
     OneBitPngEncoder();
