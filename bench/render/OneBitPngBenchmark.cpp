@@ -1,7 +1,8 @@
-// Compresses a drawn text receipt (a title and 30 lines of text on the 576-dot roll, as
-// the virtual printer's receipt streams hold) as the writer threads do, and the longest
-// page the paper holds before it continues on a new receipt: that text again and again.
-// bytes_per_second counts the picture's bytes before compression.
+// Compresses drawn text receipts as the writer threads do: a title and 30 lines on the
+// 576-dot roll, the same line each time (as the receipt streams used to time the virtual
+// printer hold) or lines that all differ, and the longest page the paper holds before it
+// continues on a new receipt: the first receipt again and again. bytes_per_second counts
+// the picture's bytes before compression.
 #include "tools/virtual-printer/render/OneBitPng.h"
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
@@ -25,8 +26,22 @@ struct Page {
     std::vector<uint8_t> rows;
 };
 
+// Line after line of goods sold, no two alike.
+std::u16string VariedLine(int line) {
+    static const char16_t *const kGoods[] = {u"café moído",     u"pão de queijo", u"açúcar",
+                                             u"leite integral", u"manteiga",      u"arroz",
+                                             u"feijão preto",   u"óleo de soja",  u"farinha"};
+    const QString text = QString("%1 %2 x%3  R$ %4,%5")
+                             .arg(line + 1, 3, 10, QChar(u'0'))
+                             .arg(QString::fromUtf16(kGoods[(line * 7) % 9]))
+                             .arg(line % 5 + 1)
+                             .arg(line * 37 % 90 + 1)
+                             .arg(line * 53 % 100, 2, 10, QChar(u'0'));
+    return text.toStdU16String();
+}
+
 // The dots of the first receipt drawn, read back from its file; empty when it was not drawn.
-Page DrawTextReceipt() {
+Page DrawTextReceipt(bool varied) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "korvex-bench-png-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -46,7 +61,9 @@ Page DrawTextReceipt() {
             paper->PrintText(u"CUPOM", title);
             paper->LineFeed();
             for (int line = 0; line < 30; ++line) {
-                paper->PrintText(u"Quvra Informática, sua melhor opção  12345 R$ 10,00", {});
+                paper->PrintText(varied ? VariedLine(line)
+                                        : u"Quvra Informática, sua melhor opção  12345 R$ 10,00",
+                                 {});
                 paper->LineFeed();
             }
             paper->Cut();
@@ -74,7 +91,7 @@ Page DrawTextReceipt() {
 }
 
 const Page &TextReceipt() {
-    static const Page page = DrawTextReceipt();
+    static const Page page = DrawTextReceipt(false);
     return page;
 }
 
@@ -101,6 +118,11 @@ void BM_EncodeTextReceipt(benchmark::State &state) {
     Encode(state, TextReceipt());
 }
 
+void BM_EncodeVariedTextReceipt(benchmark::State &state) {
+    static const Page page = DrawTextReceipt(true);
+    Encode(state, page);
+}
+
 void BM_EncodeLongestPage(benchmark::State &state) {
     const Page &receipt = TextReceipt();
     Page page = receipt;
@@ -114,6 +136,7 @@ void BM_EncodeLongestPage(benchmark::State &state) {
 }
 
 BENCHMARK(BM_EncodeTextReceipt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeVariedTextReceipt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeLongestPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,15 +19,21 @@ struct Picture {
     int height;
     int padding;  // bytes after each row that are not part of the picture
     int darkInHundred;
+    int repeatEvery;  // rows after which the rows come again; 0: never
 };
 
 std::vector<uint8_t> Draw(const Picture &picture, int stride, std::mt19937 &random) {
     std::vector<uint8_t> rows(static_cast<size_t>(stride) * picture.height);
     std::uniform_int_distribution<int> hundred(0, 99);
-    for (auto &byte : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t again = static_cast<size_t>(picture.repeatEvery) * stride;
+        if (again != 0 && i >= again) {
+            rows[i] = rows[i - again];
+            continue;
+        }
         for (int bit = 0; bit < 8; ++bit) {
             if (hundred(random) < picture.darkInHundred) {
-                byte |= static_cast<uint8_t>(0x80 >> bit);
+                rows[i] |= static_cast<uint8_t>(0x80 >> bit);
             }
         }
     }
@@ -35,15 +41,18 @@ std::vector<uint8_t> Draw(const Picture &picture, int stride, std::mt19937 &rand
 }
 
 TEST(OneBitPngTest, EveryDotComesBackThroughAPngReader) {
-    // One encoder for all, as a writer thread keeps it: large pictures before small ones.
+    // One encoder for all, as a writer thread keeps it: large pictures before small ones,
+    // pictures whose rows repeat and pictures whose rows do not.
     const Picture pictures[] = {
-        {"the longest page, sparse", 576, 16000, 0, 2},
-        {"rows longer than a deflate match, noise", 2100, 40, 3, 50},
-        {"odd width, dense", 577, 300, 1, 90},
-        {"all black", 64, 64, 0, 100},
-        {"all white, padded", 9, 200, 7, 0},
-        {"one dot", 1, 1, 0, 100},
-        {"seven dots wide", 7, 3, 2, 50},
+        {"the longest page, a band printed again and again", 576, 16000, 0, 30, 60},
+        {"sparse dots", 576, 3000, 0, 2, 0},
+        {"rows longer than a deflate match, noise", 2100, 40, 3, 50, 0},
+        {"odd width, dense", 577, 300, 1, 90, 0},
+        {"odd width, repeating every 7 rows", 1001, 300, 5, 50, 7},
+        {"all black", 64, 64, 0, 100, 0},
+        {"all white, padded", 9, 200, 7, 0, 0},
+        {"one dot", 1, 1, 0, 100, 0},
+        {"seven dots wide", 7, 3, 2, 50, 0},
     };
     vprinter::OneBitPngEncoder encoder;
     std::mt19937 random(19);
