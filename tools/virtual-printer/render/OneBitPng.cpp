@@ -59,11 +59,15 @@ uint64_t HashRow(const uint8_t *row, size_t size) {
     return hash ^ hash >> 29;
 }
 
+// zlib's smaller tables (memory level 6 of 9) took a quarter less time than its default
+// on receipts of a line printed again and again, as long on pictures, for files as large.
+constexpr int kZlibMemoryLevel = 6;
+
 }  // namespace
 
 OneBitPngEncoder::OneBitPngEncoder() : libdeflate_(libdeflate_alloc_compressor(1)) {
-    zlibReady_ =
-        deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    zlibReady_ = deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, kZlibMemoryLevel,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 OneBitPngEncoder::~OneBitPngEncoder() {
