@@ -29,6 +29,17 @@ std::string Failure(const char *what, const std::string &path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+// Names the file open as fd. Linking the descriptor itself spares the walk through
+// /proc; kernels before 6.10 allow that only to a process that may read any folder.
+bool Name(int fd, const std::string &path) {
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Made in the folder without a name and linked in once written: the folder changes once.
 bool WriteNameless(const std::string &path, std::string_view bytes) {
     const size_t slash = path.rfind('/');
@@ -37,10 +48,7 @@ bool WriteNameless(const std::string &path, std::string_view bytes) {
     if (fd < 0) {
         return false;
     }
-    char self[48];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    const bool named = WriteAll(fd, bytes) &&
-                       linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const bool named = WriteAll(fd, bytes) && Name(fd, path);
     close(fd);
     return named;
 }
