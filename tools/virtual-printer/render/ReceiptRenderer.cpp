@@ -31,8 +31,10 @@ constexpr int kMinPageDots = 177 * kMaxQrModule;
 // busy while the drawing goes on, and a bound on the pages held (each at most the page
 // bound, 1,152,000 bytes on 576-dot paper).
 constexpr int kWaitingReceiptsPerWriter = 2;
-// What the lines remembered for printing again may hold, rows, text and keys.
+// What the lines remembered for printing again may hold, rows, text and keys, and the
+// slots they have: a 576-dot line of one height takes some 2.5 KiB, so about 400 fit.
 constexpr size_t kRememberedLineBytes = size_t{1} << 20;
+constexpr size_t kRememberedLineSlots = 512;
 
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
@@ -126,6 +128,7 @@ ReceiptRenderer::ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs
       paperDots_(std::clamp(options_.paperDots, kMinPaperDots, kMaxPaperDots)),
       nextNumber_(firstNumber) {
     options_.maxPageDots = std::max(options_.maxPageDots, kMinPageDots);
+    ForgetLines();
     StartPage();
     if (options_.writerThreads > 0) {
         writers_ = std::make_unique<WorkerPool>(
@@ -165,13 +168,12 @@ void ReceiptRenderer::PrintText(std::u16string_view text, const TextStyle &style
     AddText(text, style);
 }
 
-std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view text,
-                                                            const TextStyle &style) {
+template <typename Take>
+void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &style,
+                                  const Take &take) {
     TextStyle s = style;
     s.widthMultiplier = std::clamp(s.widthMultiplier, 1, kMaxSizeMultiplier);
     s.heightMultiplier = std::clamp(s.heightMultiplier, 1, kMaxSizeMultiplier);
-    std::vector<Cell> cells;
-    cells.reserve(text.size());
     ForEachCharacter(text, [&](char32_t c) {
         // Control characters are the interpreter's; none of them puts ink on paper.
         if (c < 0x20 || c == 0x7F) {
@@ -184,9 +186,16 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
             c = U' ';
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
-        cells.push_back(Cell{c, s, glyph.width() * s.widthMultiplier,
-                             glyph.height() * s.heightMultiplier, nullptr, &glyph});
+        take(Cell{c, s, glyph.width() * s.widthMultiplier, glyph.height() * s.heightMultiplier,
+                  nullptr, &glyph});
     });
+}
+
+std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view text,
+                                                            const TextStyle &style) {
+    std::vector<Cell> cells;
+    cells.reserve(text.size());
+    ForEachCell(text, style, [&cells](const Cell &cell) { cells.push_back(cell); });
     return cells;
 }
 
@@ -198,14 +207,14 @@ void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) 
         AddText(text.substr(tab + 1), style);
         return;
     }
-    for (const Cell &cell : CellsOf(text, style)) {
+    ForEachCell(text, style, [this](const Cell &cell) {
         // A character that does not fit goes to the next line, as on the printer.
         if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
             PrintPendingLine(lineSpacing_);
         }
         pending_.push_back(cell);
         pendingWidth_ += cell.width;
-    }
+    });
 }
 
 void ReceiptRenderer::DiscardLine() {
@@ -223,11 +232,11 @@ void ReceiptRenderer::AddTab(const TextStyle &style) {
     TextStyle blank = style;
     blank.underline = false;
     blank.emphasized = false;
-    const std::vector<Cell> space = CellsOf(u" ", blank);
-    if (space.empty() || space.front().width <= 0) {
+    Cell cell{};
+    ForEachCell(u" ", blank, [&cell](const Cell &space) { cell = space; });
+    if (cell.width <= 0) {
         return;
     }
-    Cell cell = space.front();
     const int unit = cell.width;
     const int stop =
         std::min((pendingWidth_ / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
@@ -279,19 +288,22 @@ void ReceiptRenderer::PrintPendingLine(int feedDots) {
 
 void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {
     int lineHeight = 0;
+    bool anyPicture = false;
     for (const Cell &cell : cells) {
         lineHeight = std::max(lineHeight, cell.height);
+        anyPicture = anyPicture || cell.picture;
     }
-    const bool remembered = !cells.empty() && std::none_of(cells.begin(), cells.end(),
-                                                           [](const Cell &c) { return c.picture; });
-    const std::string key = remembered ? LineKey(cells, x, lineHeight) : std::string();
+    const bool remembered =
+        !cells.empty() && !anyPicture && LineKey(cells, x, lineHeight, lineKey_);
+    const size_t slot = remembered ? LineSlot(lineKey_) : 0;
     const int top = TakeRows(std::max(feedDots, lineHeight));
     // The line's rows are fresh white paper, so a line printed before is its rows again.
-    const auto known = remembered ? lines_.find(key) : lines_.end();
-    if (known != lines_.end()) {
-        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(),
-                    known->second.rows.data(), known->second.rows.size());
-        transcript_ += known->second.text;
+    // The slot may hold another line whose key hashed alike: only the whole key tells.
+    if (remembered && lines_[slot].key == lineKey_) {
+        const RememberedLine &known = lines_[slot];
+        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(), known.rows.data(),
+                    known.rows.size());
+        transcript_ += known.text;
         return;
     }
     const size_t textFrom = transcript_.size();
@@ -323,44 +335,74 @@ void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feed
         transcript_ += '\n';
     }
     if (remembered) {
-        RememberLine(key, top, lineHeight, transcript_.substr(textFrom));
+        RememberLine(slot, top, lineHeight, textFrom);
     }
 }
 
-std::string ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const {
-    std::string key;
-    key.reserve(12 + cells.size() * 15);
-    const auto put = [&key](int32_t value) {
-        key.append(reinterpret_cast<const char *>(&value), sizeof value);
-    };
-    put(paperDots_);
-    put(x);
-    put(lineHeight);
+bool ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight,
+                              std::vector<uint64_t> &key) const {
+    // One word for the line, one for each cell; each value in a field of its own.
+    const auto fits = [](int value, int bits) { return value >= 0 && value < (1 << bits); };
+    if (!fits(paperDots_, 16) || !fits(x, 16) || !fits(lineHeight, 16)) {
+        return false;
+    }
+    key.clear();
+    key.push_back(uint64_t(paperDots_) | uint64_t(x) << 16 | uint64_t(lineHeight) << 32);
     for (const Cell &cell : cells) {
         const TextStyle &s = cell.style;
-        put(static_cast<int32_t>(cell.character));
-        put(cell.width);
-        put(cell.height);
-        key +=
-            static_cast<char>((s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0));
-        key += static_cast<char>(s.widthMultiplier);
-        key += static_cast<char>(s.heightMultiplier);
+        if (!fits(cell.width, 10) || !fits(cell.height, 10) || !fits(s.widthMultiplier, 4) ||
+            !fits(s.heightMultiplier, 4)) {
+            return false;
+        }
+        const uint64_t flags = (s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0);
+        // Characters are below U+110000: 21 bits.
+        key.push_back(uint64_t(cell.character) | uint64_t(cell.width) << 21 |
+                      uint64_t(cell.height) << 31 | flags << 41 |
+                      uint64_t(s.widthMultiplier) << 44 | uint64_t(s.heightMultiplier) << 48);
     }
-    return key;
+    return true;
 }
 
-void ReceiptRenderer::RememberLine(const std::string &key, int top, int lineHeight,
-                                   std::string text) {
+size_t ReceiptRenderer::LineSlot(const std::vector<uint64_t> &key) {
+    uint64_t hash = 0;
+    for (const uint64_t word : key) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        hash ^= hash >> 29;
+    }
+    return static_cast<size_t>(hash % kRememberedLineSlots);
+}
+
+namespace {
+
+size_t HeldBytes(const std::vector<uint64_t> &key, const std::vector<uint8_t> &rows,
+                 const std::string &text) {
+    return key.capacity() * sizeof(uint64_t) + rows.capacity() + text.capacity();
+}
+
+}  // namespace
+
+void ReceiptRenderer::RememberLine(size_t slot, int top, int lineHeight, size_t textFrom) {
+    RememberedLine &line = lines_[slot];
     const size_t bytes = static_cast<size_t>(lineHeight) * page_.stride();
-    if (linesBytes_ + key.size() + bytes + text.size() > kRememberedLineBytes) {
-        lines_.clear();
-        linesBytes_ = 0;
+    const size_t held = HeldBytes(line.key, line.rows, line.text);
+    const size_t needed =
+        lineKey_.size() * sizeof(uint64_t) + bytes + (transcript_.size() - textFrom);
+    if (linesBytes_ - held + needed > kRememberedLineBytes) {
+        ForgetLines();
+    } else {
+        linesBytes_ -= held;
     }
     const uint8_t *rows = page_.row(top);
-    RememberedLine &line = lines_[key];
+    line.key = lineKey_;
     line.rows.assign(rows, rows + bytes);
-    line.text = std::move(text);
-    linesBytes_ += key.size() + bytes + line.text.size();
+    line.text.assign(transcript_, textFrom);
+    linesBytes_ += HeldBytes(line.key, line.rows, line.text);
+}
+
+void ReceiptRenderer::ForgetLines() {
+    // Their storage goes too: a slot may have held a line far taller than those to come.
+    lines_.assign(kRememberedLineSlots, RememberedLine{});
+    linesBytes_ = 0;
 }
 
 int ReceiptRenderer::AlignedX(int width, Align align) const {

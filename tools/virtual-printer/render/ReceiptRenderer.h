@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vprinter {
@@ -111,9 +110,19 @@ class ReceiptRenderer final : public PrintSink {
     void PrintPendingLine(int feedDots);
     void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
     // What a line of characters looks like depends on these only: its characters, their
-    // cells and styles, where it starts and the paper's width.
-    std::string LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const;
-    void RememberLine(const std::string &key, int top, int lineHeight, std::string text);
+    // cells and styles, where it starts and the paper's width. False when one of them is
+    // too large to be told apart in the key; such a line is drawn every time.
+    bool LineKey(const std::vector<Cell> &cells, int x, int lineHeight,
+                 std::vector<uint64_t> &key) const;
+    // The slot of the line with this key among those remembered.
+    static size_t LineSlot(const std::vector<uint64_t> &key);
+    // Keeps the line just drawn at top, its text from textFrom of the transcript, with
+    // the key in lineKey_.
+    void RememberLine(size_t slot, int top, int lineHeight, size_t textFrom);
+    void ForgetLines();
+    // The cells of the characters of text that put ink on paper, one by one, to take.
+    template <typename Take>
+    void ForEachCell(std::u16string_view text, const TextStyle &style, const Take &take);
     std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
     void FlushPendingLine();
     // Starts a new page first when rows more would pass the page bound.
@@ -137,14 +146,17 @@ class ReceiptRenderer final : public PrintSink {
     std::vector<Cell> pending_;
     std::vector<Cell> printing_;  // the line being put on the page
     // Lines of characters as printed: the same line printed again (a receipt sent again
-    // and again, its rules and totals) is copied instead of drawn. Forgotten all at once
-    // when they would hold more than a bound.
+    // and again, its rules and totals) is copied instead of drawn. Each line has one slot,
+    // picked by a hash of its key; a line whose key is another's takes that slot over.
+    // Forgotten all at once when they would hold more than a bound.
     struct RememberedLine {
+        std::vector<uint64_t> key;  // empty: a free slot
         std::vector<uint8_t> rows;
         std::string text;
     };
-    std::unordered_map<std::string, RememberedLine> lines_;
+    std::vector<RememberedLine> lines_;
     size_t linesBytes_ = 0;
+    std::vector<uint64_t> lineKey_;  // of the line being put on the page
     int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
