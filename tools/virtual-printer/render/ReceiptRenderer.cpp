@@ -36,6 +36,46 @@ constexpr int kWaitingReceiptsPerWriter = 2;
 constexpr size_t kRememberedLineBytes = size_t{1} << 20;
 constexpr size_t kRememberedLineSlots = 512;
 
+// A cell as a word: the character in the low 21 bits (all of Unicode), then its width and
+// height in dots, 10 bits each, its style and whether it is a band of a bit image, whose
+// number among the line's pictures then takes the character's place.
+constexpr int kWidthShift = 21;
+constexpr int kHeightShift = 31;
+constexpr int kFontBShift = 41;
+constexpr int kEmphasizedShift = 42;
+constexpr int kUnderlineShift = 43;
+constexpr int kWidthMultiplierShift = 44;
+constexpr int kHeightMultiplierShift = 48;
+constexpr int kPictureShift = 52;
+constexpr uint64_t kCharacterMask = (uint64_t{1} << kWidthShift) - 1;
+constexpr uint64_t kSizeMask = (uint64_t{1} << 10) - 1;
+constexpr uint64_t kMultiplierMask = 0xF;
+static_assert(2 * kFontACellWidth * kMaxSizeMultiplier <= static_cast<int>(kSizeMask) &&
+                  kFontACellHeight * kMaxSizeMultiplier <= static_cast<int>(kSizeMask),
+              "an enlarged cell's size fits its field");
+static_assert(kMaxSizeMultiplier <= static_cast<int>(kMultiplierMask));
+
+uint64_t CharacterCell(char32_t c, int width, int height, const TextStyle &s) {
+    return uint64_t{c} | uint64_t(width) << kWidthShift | uint64_t(height) << kHeightShift |
+           uint64_t{s.fontB} << kFontBShift | uint64_t{s.emphasized} << kEmphasizedShift |
+           uint64_t{s.underline} << kUnderlineShift |
+           uint64_t(s.widthMultiplier) << kWidthMultiplierShift |
+           uint64_t(s.heightMultiplier) << kHeightMultiplierShift;
+}
+
+int Field(uint64_t cell, int shift, uint64_t mask) {
+    return static_cast<int>(cell >> shift & mask);
+}
+
+bool Flag(uint64_t cell, int shift) {
+    return (cell >> shift & 1) != 0;
+}
+
+uint64_t Mixed(uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return hash ^ hash >> 29;
+}
+
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
     std::snprintf(name, sizeof name, "receipt-%03d.%s", number, extension);
@@ -168,6 +208,25 @@ void ReceiptRenderer::PrintText(std::u16string_view text, const TextStyle &style
     AddText(text, style);
 }
 
+void ReceiptRenderer::Line::Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign) {
+    if (cells.empty()) {
+        align = cellAlign;
+    }
+    cells.push_back(cell);
+    width += cellWidth;
+    height = std::max(height, cellHeight);
+    hash = Mixed(hash, cell);
+}
+
+void ReceiptRenderer::Line::Clear() {
+    cells.clear();
+    pictures.clear();
+    width = 0;
+    height = 0;
+    align = Align::Left;
+    hash = 0;
+}
+
 template <typename Take>
 void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &style,
                                   const Take &take) {
@@ -186,17 +245,10 @@ void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &sty
             c = U' ';
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
-        take(Cell{c, s, glyph.width() * s.widthMultiplier, glyph.height() * s.heightMultiplier,
-                  nullptr, &glyph});
+        const int width = glyph.width() * s.widthMultiplier;
+        const int height = glyph.height() * s.heightMultiplier;
+        take(CharacterCell(c, width, height, s), width, height);
     });
-}
-
-std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view text,
-                                                            const TextStyle &style) {
-    std::vector<Cell> cells;
-    cells.reserve(text.size());
-    ForEachCell(text, style, [&cells](const Cell &cell) { cells.push_back(cell); });
-    return cells;
 }
 
 void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) {
@@ -207,20 +259,18 @@ void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) 
         AddText(text.substr(tab + 1), style);
         return;
     }
-    ForEachCell(text, style, [this](const Cell &cell) {
+    ForEachCell(text, style, [this, &style](uint64_t cell, int width, int height) {
         // A character that does not fit goes to the next line, as on the printer.
-        if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
+        if (!pending_.cells.empty() && pending_.width + width > paperDots_) {
             PrintPendingLine(lineSpacing_);
         }
-        pending_.push_back(cell);
-        pendingWidth_ += cell.width;
+        pending_.Add(cell, width, height, style.align);
     });
 }
 
 void ReceiptRenderer::DiscardLine() {
     const std::lock_guard lock(mutex_);
-    pending_.clear();
-    pendingWidth_ = 0;
+    pending_.Clear();
 }
 
 void ReceiptRenderer::AddTab(const TextStyle &style) {
@@ -232,18 +282,22 @@ void ReceiptRenderer::AddTab(const TextStyle &style) {
     TextStyle blank = style;
     blank.underline = false;
     blank.emphasized = false;
-    Cell cell{};
-    ForEachCell(u" ", blank, [&cell](const Cell &space) { cell = space; });
-    if (cell.width <= 0) {
+    uint64_t space = 0;
+    int unit = 0;
+    int height = 0;
+    ForEachCell(u" ", blank, [&](uint64_t cell, int width, int cellHeight) {
+        space = cell & ~(kSizeMask << kWidthShift);
+        unit = width;
+        height = cellHeight;
+    });
+    if (unit <= 0) {
         return;
     }
-    const int unit = cell.width;
     const int stop =
-        std::min((pendingWidth_ / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
-    while (pendingWidth_ < stop) {
-        cell.width = std::min(unit, stop - pendingWidth_);
-        pending_.push_back(cell);
-        pendingWidth_ += cell.width;
+        std::min((pending_.width / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
+    while (pending_.width < stop) {
+        const int width = std::min(unit, stop - pending_.width);
+        pending_.Add(space | uint64_t(width) << kWidthShift, width, height, style.align);
     }
 }
 
@@ -260,7 +314,7 @@ void ReceiptRenderer::SetLineSpacing(int dots) {
 void ReceiptRenderer::FeedDots(int dots) {
     const std::lock_guard lock(mutex_);
     dots = std::max(dots, 0);
-    if (!pending_.empty()) {
+    if (!pending_.cells.empty()) {
         PrintPendingLine(dots);
         return;
     }
@@ -268,108 +322,75 @@ void ReceiptRenderer::FeedDots(int dots) {
 }
 
 void ReceiptRenderer::FlushPendingLine() {
-    if (!pending_.empty()) {
+    if (!pending_.cells.empty()) {
         PrintPendingLine(lineSpacing_);
     }
 }
 
 void ReceiptRenderer::PrintPendingLine(int feedDots) {
-    // The alignment in force when the line began is the line's (ESC a acts at the start
-    // of a line).
-    const Align align = pending_.empty() ? Align::Left : pending_.front().style.align;
-    // The two vectors trade places, so that neither is made anew for every line.
-    printing_.swap(pending_);
-    const int width = pendingWidth_;
-    pending_.clear();
-    pendingWidth_ = 0;
-    PrintCells(printing_, AlignedX(width, align), feedDots);
-    printing_.clear();
+    // The two lines trade places, so that neither's storage is made anew for every line.
+    std::swap(printing_, pending_);
+    pending_.Clear();
+    PrintCells(printing_, AlignedX(printing_.width, printing_.align), feedDots);
+    printing_.Clear();
 }
 
-void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {
-    int lineHeight = 0;
-    bool anyPicture = false;
-    for (const Cell &cell : cells) {
-        lineHeight = std::max(lineHeight, cell.height);
-        anyPicture = anyPicture || cell.picture;
-    }
-    const bool remembered =
-        !cells.empty() && !anyPicture && LineKey(cells, x, lineHeight, lineKey_);
-    const size_t slot = remembered ? LineSlot(lineKey_) : 0;
-    const int top = TakeRows(std::max(feedDots, lineHeight));
-    // The line's rows are fresh white paper, so a line printed before is its rows again.
-    // The slot may hold another line whose key hashed alike: only the whole key tells.
-    if (remembered && lines_[slot].key == lineKey_) {
+void ReceiptRenderer::PrintCells(const Line &line, int x, int feedDots) {
+    const int lineHeight = line.height;
+    // Lines of characters only; the paper is at most 2048 dots wide, and such a line at
+    // most an enlarged cell tall.
+    const bool remembered = !line.cells.empty() && line.pictures.empty();
+    const uint64_t place = uint64_t(paperDots_) | uint64_t(x) << 16 | uint64_t(lineHeight) << 32;
+    const size_t slot =
+        remembered ? static_cast<size_t>(Mixed(line.hash, place) % kRememberedLineSlots) : 0;
+    // A line printed before is its rows again, copied over the page's rows whole. The
+    // slot may hold another line whose key hashed alike: only the whole key tells.
+    const std::vector<uint64_t> &key = lines_[slot].key;
+    if (remembered && key.size() == line.cells.size() + 1 && key.front() == place &&
+        std::equal(line.cells.begin(), line.cells.end(), key.begin() + 1)) {
         const RememberedLine &known = lines_[slot];
+        const int top = TakeRows(std::max(feedDots, lineHeight), lineHeight);
         std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(), known.rows.data(),
                     known.rows.size());
         transcript_ += known.text;
         return;
     }
+    const int top = TakeRows(std::max(feedDots, lineHeight));
     const size_t textFrom = transcript_.size();
-    bool anyCharacter = cells.empty();
-    for (const Cell &cell : cells) {
-        // Characters and pictures of different heights stand on one base line.
-        const int y = top + lineHeight - cell.height;
-        if (cell.picture) {
-            page_.Draw(*cell.picture, x, y);
-            x += cell.width;
+    bool anyCharacter = line.cells.empty();
+    for (const uint64_t cell : line.cells) {
+        if (Flag(cell, kPictureShift)) {
+            // Characters and pictures of different heights stand on one base line.
+            const Dots &picture = *line.pictures[cell & kCharacterMask];
+            page_.Draw(picture, x, top + lineHeight - picture.height());
+            x += picture.width();
             continue;
         }
         anyCharacter = true;
-        const TextStyle &s = cell.style;
-        const Dots &glyph = *cell.glyph;
-        page_.Draw(glyph, x, y, s.widthMultiplier, s.heightMultiplier);
-        if (s.emphasized) {
+        const auto character = static_cast<char32_t>(cell & kCharacterMask);
+        const int width = Field(cell, kWidthShift, kSizeMask);
+        const int y = top + lineHeight - Field(cell, kHeightShift, kSizeMask);
+        const int scaleX = Field(cell, kWidthMultiplierShift, kMultiplierMask);
+        const int scaleY = Field(cell, kHeightMultiplierShift, kMultiplierMask);
+        const Dots &glyph = glyphs_->Cell(character, Flag(cell, kFontBShift));
+        page_.Draw(glyph, x, y, scaleX, scaleY);
+        if (Flag(cell, kEmphasizedShift)) {
             // Emphasis prints every dot twice, the second time one dot further right.
-            page_.Draw(glyph, x + 1, y, s.widthMultiplier, s.heightMultiplier);
+            page_.Draw(glyph, x + 1, y, scaleX, scaleY);
         }
-        if (s.underline) {
-            page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
+        if (Flag(cell, kUnderlineShift)) {
+            page_.FillRect(x, top + lineHeight - 1, width, 1);
         }
-        x += cell.width;
-        AppendUtf8(transcript_, cell.character);
+        x += width;
+        AppendUtf8(transcript_, character);
     }
     // A line of pictures alone has no text line.
     if (anyCharacter) {
         transcript_ += '\n';
     }
     if (remembered) {
-        RememberLine(slot, top, lineHeight, textFrom);
+        RememberLine(slot, place, line, top, textFrom);
     }
-}
-
-bool ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight,
-                              std::vector<uint64_t> &key) const {
-    // One word for the line, one for each cell; each value in a field of its own.
-    const auto fits = [](int value, int bits) { return value >= 0 && value < (1 << bits); };
-    if (!fits(paperDots_, 16) || !fits(x, 16) || !fits(lineHeight, 16)) {
-        return false;
-    }
-    key.clear();
-    key.push_back(uint64_t(paperDots_) | uint64_t(x) << 16 | uint64_t(lineHeight) << 32);
-    for (const Cell &cell : cells) {
-        const TextStyle &s = cell.style;
-        if (!fits(cell.width, 10) || !fits(cell.height, 10) || !fits(s.widthMultiplier, 4) ||
-            !fits(s.heightMultiplier, 4)) {
-            return false;
-        }
-        const uint64_t flags = (s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0);
-        // Characters are below U+110000: 21 bits.
-        key.push_back(uint64_t(cell.character) | uint64_t(cell.width) << 21 |
-                      uint64_t(cell.height) << 31 | flags << 41 |
-                      uint64_t(s.widthMultiplier) << 44 | uint64_t(s.heightMultiplier) << 48);
-    }
-    return true;
-}
-
-size_t ReceiptRenderer::LineSlot(const std::vector<uint64_t> &key) {
-    uint64_t hash = 0;
-    for (const uint64_t word : key) {
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
-        hash ^= hash >> 29;
-    }
-    return static_cast<size_t>(hash % kRememberedLineSlots);
 }
 
 namespace {
@@ -381,19 +402,21 @@ size_t HeldBytes(const std::vector<uint64_t> &key, const std::vector<uint8_t> &r
 
 }  // namespace
 
-void ReceiptRenderer::RememberLine(size_t slot, int top, int lineHeight, size_t textFrom) {
+void ReceiptRenderer::RememberLine(size_t slot, uint64_t place, const Line &cells, int top,
+                                   size_t textFrom) {
     RememberedLine &line = lines_[slot];
-    const size_t bytes = static_cast<size_t>(lineHeight) * page_.stride();
+    const size_t bytes = static_cast<size_t>(cells.height) * page_.stride();
     const size_t held = HeldBytes(line.key, line.rows, line.text);
     const size_t needed =
-        lineKey_.size() * sizeof(uint64_t) + bytes + (transcript_.size() - textFrom);
+        (cells.cells.size() + 1) * sizeof(uint64_t) + bytes + (transcript_.size() - textFrom);
     if (linesBytes_ - held + needed > kRememberedLineBytes) {
         ForgetLines();
     } else {
         linesBytes_ -= held;
     }
     const uint8_t *rows = page_.row(top);
-    line.key = lineKey_;
+    line.key.assign(1, place);
+    line.key.insert(line.key.end(), cells.cells.begin(), cells.cells.end());
     line.rows.assign(rows, rows + bytes);
     line.text.assign(transcript_, textFrom);
     linesBytes_ += HeldBytes(line.key, line.rows, line.text);
@@ -417,7 +440,7 @@ int ReceiptRenderer::AlignedX(int width, Align align) const {
     return 0;
 }
 
-int ReceiptRenderer::TakeRows(int rows) {
+int ReceiptRenderer::TakeRows(int rows, int filledRows) {
     // Only a paper feed can ask for more than a page; the rest of it would be blank paper.
     rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
@@ -431,7 +454,7 @@ int ReceiptRenderer::TakeRows(int rows) {
         FinishReceipt();
     }
     const int top = page_.height();
-    page_.Grow(rows);
+    page_.Grow(rows, filledRows);
     peakPageBytes_ = std::max(peakPageBytes_, page_.capacityBytes());
     return top;
 }
@@ -501,7 +524,7 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
     // What passes the paper's edge is not printed; the line goes on after it, so that a
     // character that follows wraps. A band never needs more than a page.
     const int64_t printedWidth = int64_t{widthDots} * scaleX;
-    const int room = std::max(paperDots_ - pendingWidth_, 0);
+    const int room = std::max(paperDots_ - pending_.width, 0);
     if (printedWidth > room) {
         Report("bit image " + std::to_string(printedWidth) + " dots wide cut to the " +
                std::to_string(room) + " left on the line");
@@ -518,10 +541,8 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
         picture->DrawRow(rows.data() + bytesPerRow * static_cast<size_t>(y), widthDots, 0,
                          y * scaleY, scaleX, scaleY);
     }
-    TextStyle style;
-    style.align = align;
-    pending_.push_back(Cell{U' ', style, width, bandRows, std::move(picture), nullptr});
-    pendingWidth_ += width;
+    pending_.Add(uint64_t{1} << kPictureShift | pending_.pictures.size(), width, bandRows, align);
+    pending_.pictures.push_back(std::move(picture));
 }
 
 void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth,
@@ -542,16 +563,15 @@ void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDo
         return;
     }
     const int left = AlignedX(width, align);
-    TextStyle hriStyle;
-    const std::vector<Cell> hriCells =
-        CellsOf(QString::fromStdString(symbol.modules.hri).toStdU16String(), hriStyle);
-    int hriWidth = 0;
-    for (const Cell &cell : hriCells) {
-        hriWidth += cell.width;
-    }
-    const int hriLeft = std::max(left + (width - hriWidth) / 2, 0);
+    const TextStyle hriStyle;
+    Line hriLine;
+    ForEachCell(QString::fromStdString(symbol.modules.hri).toStdU16String(), hriStyle,
+                [&](uint64_t cell, int cellWidth, int cellHeight) {
+                    hriLine.Add(cell, cellWidth, cellHeight, hriStyle.align);
+                });
+    const int hriLeft = std::max(left + (width - hriLine.width) / 2, 0);
     if (hri == 1 || hri == 3) {
-        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+        PrintCells(hriLine, hriLeft, kLineSpacingDots);
     }
     const int top = TakeRows(height);
     for (size_t i = 0; i < symbol.modules.dark.size(); ++i) {
@@ -560,7 +580,7 @@ void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDo
         }
     }
     if (hri == 2 || hri == 3) {
-        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+        PrintCells(hriLine, hriLeft, kLineSpacingDots);
     }
 }
 
@@ -660,7 +680,7 @@ void ReceiptRenderer::WriteFiles(int number, const Dots &page, const std::string
     const std::string picturePath = (folder / ReceiptName(number, "png")).string();
     const std::string textPath = (folder / ReceiptName(number, "txt")).string();
     const std::string &picture =
-        Encoder().Encode(page.width(), page.height(), page.stride(), page.bits().data());
+        Encoder().Encode(page.width(), page.height(), page.stride(), page.data());
     std::string error =
         picture.empty() ? "cannot compress " + picturePath : WriteWholeFile(picturePath, picture);
     if (error.empty()) {

@@ -91,15 +91,21 @@ class ReceiptRenderer final : public PrintSink {
     size_t PageBytesBound() const;
 
   private:
-    // A character of the line (its glyph), or a band of a bit image (picture set,
-    // character unused).
-    struct Cell {
-        char32_t character;
-        TextStyle style;
-        int width;
-        int height;
-        std::shared_ptr<const Dots> picture;
-        const Dots *glyph;
+    // A line of cells as it is built: each cell one word, with its character, its size in
+    // dots and its style (see ReceiptRenderer.cpp), or the number of a band of a bit
+    // image among the line's pictures.
+    struct Line {
+        std::vector<uint64_t> cells;
+        std::vector<std::shared_ptr<const Dots>> pictures;
+        int width = 0;
+        int height = 0;  // of the tallest cell
+        // Of the line's first cell: ESC a acts at the start of a line.
+        Align align = Align::Left;
+        // Of the cells, for finding the line among those printed before.
+        uint64_t hash = 0;
+
+        void Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign);
+        void Clear();
     };
 
     ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
@@ -108,25 +114,19 @@ class ReceiptRenderer final : public PrintSink {
     void AddText(std::u16string_view text, const TextStyle &style);
     void AddTab(const TextStyle &style);
     void PrintPendingLine(int feedDots);
-    void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
-    // What a line of characters looks like depends on these only: its characters, their
-    // cells and styles, where it starts and the paper's width. False when one of them is
-    // too large to be told apart in the key; such a line is drawn every time.
-    bool LineKey(const std::vector<Cell> &cells, int x, int lineHeight,
-                 std::vector<uint64_t> &key) const;
-    // The slot of the line with this key among those remembered.
-    static size_t LineSlot(const std::vector<uint64_t> &key);
-    // Keeps the line just drawn at top, its text from textFrom of the transcript, with
-    // the key in lineKey_.
-    void RememberLine(size_t slot, int top, int lineHeight, size_t textFrom);
+    void PrintCells(const Line &line, int x, int feedDots);
+    // Keeps the line just drawn at top, its text from textFrom of the transcript, in
+    // its slot.
+    void RememberLine(size_t slot, uint64_t place, const Line &line, int top, size_t textFrom);
     void ForgetLines();
-    // The cells of the characters of text that put ink on paper, one by one, to take.
+    // The cells of the characters of text that put ink on paper, one by one, to take
+    // with their width and height.
     template <typename Take>
     void ForEachCell(std::u16string_view text, const TextStyle &style, const Take &take);
-    std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
     void FlushPendingLine();
-    // Starts a new page first when rows more would pass the page bound.
-    int TakeRows(int rows);
+    // Starts a new page first when rows more would pass the page bound. The rows are
+    // white, but for the first filledRows, which the caller overwrites whole.
+    int TakeRows(int rows, int filledRows = 0);
     int AlignedX(int width, Align align) const;
     // The rows of a picture that its data hold whole; a shortfall is reported.
     int WholeRows(int widthDots, int heightDots, const std::vector<uint8_t> &rows) const;
@@ -143,21 +143,21 @@ class ReceiptRenderer final : public PrintSink {
     int paperDots_;
     Dots page_;
     std::string transcript_;
-    std::vector<Cell> pending_;
-    std::vector<Cell> printing_;  // the line being put on the page
+    Line pending_;
+    Line printing_;  // the line being put on the page
     // Lines of characters as printed: the same line printed again (a receipt sent again
     // and again, its rules and totals) is copied instead of drawn. Each line has one slot,
-    // picked by a hash of its key; a line whose key is another's takes that slot over.
-    // Forgotten all at once when they would hold more than a bound.
+    // picked by the hash of its cells and place; a line that hashes alike takes another's
+    // slot over. Forgotten all at once when they would hold more than a bound.
     struct RememberedLine {
-        std::vector<uint64_t> key;  // empty: a free slot
+        // What the line looks like depends on these only: its place (the paper's width,
+        // where it starts, its height) and its cells. Empty: a free slot.
+        std::vector<uint64_t> key;
         std::vector<uint8_t> rows;
         std::string text;
     };
     std::vector<RememberedLine> lines_;
     size_t linesBytes_ = 0;
-    std::vector<uint64_t> lineKey_;  // of the line being put on the page
-    int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
     // What has been written, by whichever thread wrote it.
