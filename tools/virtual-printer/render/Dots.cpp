@@ -228,9 +228,15 @@ void Dots::Grow(int rows, int filledRows) {
     }
 }
 
-bool Dots::AnyDot() const {
-    const auto end = bits_.begin() + static_cast<std::ptrdiff_t>(stride_) * height_;
-    return std::any_of(bits_.begin(), end, [](uint8_t b) { return b != 0; });
+bool Dots::AnyDot(int fromRow, int toRow) const {
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, height_);
+    if (fromRow >= toRow) {
+        return false;
+    }
+    const auto begin = bits_.begin() + static_cast<std::ptrdiff_t>(stride_) * fromRow;
+    const auto end = bits_.begin() + static_cast<std::ptrdiff_t>(stride_) * toRow;
+    return std::any_of(begin, end, [](uint8_t b) { return b != 0; });
 }
 
 void Dots::DrawRow(const uint8_t *bits, int widthDots, int x, int y, int scaleX, int scaleY) {

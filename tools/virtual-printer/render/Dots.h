@@ -36,7 +36,9 @@ class Dots {
     // no slack past its bound.
     void Grow(int rows, int filledRows = 0);
     void LimitRows(int rows) { rowLimit_ = rows; }
-    bool AnyDot() const;
+    bool AnyDot() const { return AnyDot(0, height_); }
+    // In the rows [fromRow, toRow).
+    bool AnyDot(int fromRow, int toRow) const;
     // ORs source in with its top-left dot at (x, y); each source dot becomes a
     // scaleX x scaleY block. What falls outside is cut off.
     void Draw(const Dots &source, int x, int y, int scaleX = 1, int scaleY = 1);

@@ -55,9 +55,8 @@ static_assert(2 * kFontACellWidth * kMaxSizeMultiplier <= static_cast<int>(kSize
               "an enlarged cell's size fits its field");
 static_assert(kMaxSizeMultiplier <= static_cast<int>(kMultiplierMask));
 
-uint64_t CharacterCell(char32_t c, int width, int height, const TextStyle &s) {
-    return uint64_t{c} | uint64_t(width) << kWidthShift | uint64_t(height) << kHeightShift |
-           uint64_t{s.fontB} << kFontBShift | uint64_t{s.emphasized} << kEmphasizedShift |
+uint64_t StyleBits(const TextStyle &s) {
+    return uint64_t{s.fontB} << kFontBShift | uint64_t{s.emphasized} << kEmphasizedShift |
            uint64_t{s.underline} << kUnderlineShift |
            uint64_t(s.widthMultiplier) << kWidthMultiplierShift |
            uint64_t(s.heightMultiplier) << kHeightMultiplierShift;
@@ -71,6 +70,7 @@ bool Flag(uint64_t cell, int shift) {
     return (cell >> shift & 1) != 0;
 }
 
+// As a line mixes its cells into its hash.
 uint64_t Mixed(uint64_t hash, uint64_t word) {
     hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
     return hash ^ hash >> 29;
@@ -200,22 +200,16 @@ void ReceiptRenderer::StartPage() {
     // fresh one would be asked of the system and cleared for every receipt.
     page_.Reset(paperDots_);
     page_.LimitRows(options_.maxPageDots);
+    copies_.clear();
+    kept_.clear();
+    copiesInked_ = false;
+    ++pageSerial_;
     transcript_.clear();
 }
 
 void ReceiptRenderer::PrintText(std::u16string_view text, const TextStyle &style) {
     const std::lock_guard lock(mutex_);
     AddText(text, style);
-}
-
-void ReceiptRenderer::Line::Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign) {
-    if (cells.empty()) {
-        align = cellAlign;
-    }
-    cells.push_back(cell);
-    width += cellWidth;
-    height = std::max(height, cellHeight);
-    hash = Mixed(hash, cell);
 }
 
 void ReceiptRenderer::Line::Clear() {
@@ -233,6 +227,7 @@ void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &sty
     TextStyle s = style;
     s.widthMultiplier = std::clamp(s.widthMultiplier, 1, kMaxSizeMultiplier);
     s.heightMultiplier = std::clamp(s.heightMultiplier, 1, kMaxSizeMultiplier);
+    const uint64_t styleBits = StyleBits(s);
     ForEachCharacter(text, [&](char32_t c) {
         // Control characters are the interpreter's; none of them puts ink on paper.
         if (c < 0x20 || c == 0x7F) {
@@ -247,7 +242,9 @@ void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &sty
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
         const int width = glyph.width() * s.widthMultiplier;
         const int height = glyph.height() * s.heightMultiplier;
-        take(CharacterCell(c, width, height, s), width, height);
+        take(uint64_t{c} | uint64_t(width) << kWidthShift | uint64_t(height) << kHeightShift |
+                 styleBits,
+             width, height);
     });
 }
 
@@ -348,10 +345,14 @@ void ReceiptRenderer::PrintCells(const Line &line, int x, int feedDots) {
     const std::vector<uint64_t> &key = lines_[slot].key;
     if (remembered && key.size() == line.cells.size() + 1 && key.front() == place &&
         std::equal(line.cells.begin(), line.cells.end(), key.begin() + 1)) {
-        const RememberedLine &known = lines_[slot];
+        RememberedLine &known = lines_[slot];
         const int top = TakeRows(std::max(feedDots, lineHeight), lineHeight);
-        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(), known.rows.data(),
-                    known.rows.size());
+        if (known.keptFor != pageSerial_) {
+            kept_.push_back(known.rows);
+            known.keptFor = pageSerial_;
+        }
+        copies_.push_back(CopiedLine{top, known.rows.get()});
+        copiesInked_ = copiesInked_ || known.inked;
         transcript_ += known.text;
         return;
     }
@@ -395,9 +396,9 @@ void ReceiptRenderer::PrintCells(const Line &line, int x, int feedDots) {
 
 namespace {
 
-size_t HeldBytes(const std::vector<uint64_t> &key, const std::vector<uint8_t> &rows,
-                 const std::string &text) {
-    return key.capacity() * sizeof(uint64_t) + rows.capacity() + text.capacity();
+template <typename Rows>
+size_t HeldBytes(const std::vector<uint64_t> &key, const Rows &rows, const std::string &text) {
+    return key.capacity() * sizeof(uint64_t) + (rows ? rows->capacity() : 0) + text.capacity();
 }
 
 }  // namespace
@@ -417,7 +418,9 @@ void ReceiptRenderer::RememberLine(size_t slot, uint64_t place, const Line &cell
     const uint8_t *rows = page_.row(top);
     line.key.assign(1, place);
     line.key.insert(line.key.end(), cells.cells.begin(), cells.cells.end());
-    line.rows.assign(rows, rows + bytes);
+    line.rows = std::make_shared<const std::vector<uint8_t>>(rows, rows + bytes);
+    line.keptFor = 0;
+    line.inked = page_.AnyDot(top, top + cells.height);
     line.text.assign(transcript_, textFrom);
     linesBytes_ += HeldBytes(line.key, line.rows, line.text);
 }
@@ -445,7 +448,7 @@ int ReceiptRenderer::TakeRows(int rows, int filledRows) {
     rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
         // Said once a receipt: an endless stream would otherwise say it every page.
-        if (page_.AnyDot() && !splitReported_) {
+        if (Inked() && !splitReported_) {
             Report(ReceiptName(nextNumber_, "png") + " reached " +
                    std::to_string(options_.maxPageDots) +
                    " dots; the receipt goes on in the next pictures");
@@ -644,38 +647,62 @@ void ReceiptRenderer::EndOfJob() {
 }
 
 void ReceiptRenderer::FinishReceipt() {
-    if (page_.AnyDot()) {
+    if (Inked()) {
         WriteReceipt();
     }
     StartPage();
 }
 
+bool ReceiptRenderer::Inked() const {
+    if (copiesInked_) {
+        return true;
+    }
+    // The rows of the copied lines hold what earlier receipts left there.
+    int from = 0;
+    for (const CopiedLine &copy : copies_) {
+        if (page_.AnyDot(from, copy.top)) {
+            return true;
+        }
+        from = copy.top + static_cast<int>(copy.rows->size() / page_.stride());
+    }
+    return page_.AnyDot(from, page_.height());
+}
+
 void ReceiptRenderer::WriteReceipt() {
     const int number = nextNumber_++;
     if (!writers_) {
-        WriteFiles(number, page_, transcript_);
+        WriteFiles(number, page_, copies_, transcript_);
         return;
     }
     // The writer takes the page itself; the next receipt is drawn on the storage of one
     // already written, so no page is copied or made anew for every receipt.
-    Dots page = std::move(page_);
+    Sheet sheet{std::move(page_), std::move(copies_), std::move(kept_)};
     {
         const std::lock_guard lock(spareMutex_);
         if (!sparePages_.empty()) {
-            page_ = std::move(sparePages_.back());
+            page_ = std::move(sparePages_.back().page);
+            copies_ = std::move(sparePages_.back().copies);
+            kept_ = std::move(sparePages_.back().kept);
             sparePages_.pop_back();
         }
     }
     writers_->Submit(
-        [this, number, page = std::move(page), transcript = std::move(transcript_)]() mutable {
-            WriteFiles(number, page, transcript);
+        [this, number, sheet = std::move(sheet), transcript = std::move(transcript_)]() mutable {
+            WriteFiles(number, sheet.page, sheet.copies, transcript);
+            sheet.kept.clear();
             // Only as many pages as the writers hold at once ever come back.
             const std::lock_guard lock(spareMutex_);
-            sparePages_.push_back(std::move(page));
+            sparePages_.push_back(std::move(sheet));
         });
 }
 
-void ReceiptRenderer::WriteFiles(int number, const Dots &page, const std::string &transcript) {
+void ReceiptRenderer::WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
+                                 const std::string &transcript) {
+    for (const CopiedLine &copy : copies) {
+        std::memcpy(page.data() + static_cast<size_t>(copy.top) * page.stride(), copy.rows->data(),
+                    copy.rows->size());
+    }
+    copies.clear();
     const std::filesystem::path folder(options_.outDir);
     const std::string picturePath = (folder / ReceiptName(number, "png")).string();
     const std::string textPath = (folder / ReceiptName(number, "txt")).string();

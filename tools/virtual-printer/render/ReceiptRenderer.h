@@ -5,6 +5,7 @@
 #include "tools/virtual-printer/render/Dots.h"
 #include "tools/virtual-printer/render/Glyphs.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -104,8 +105,33 @@ class ReceiptRenderer final : public PrintSink {
         // Of the cells, for finding the line among those printed before.
         uint64_t hash = 0;
 
-        void Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign);
+        void Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign) {
+            if (cells.empty()) {
+                align = cellAlign;
+            }
+            cells.push_back(cell);
+            width += cellWidth;
+            height = std::max(height, cellHeight);
+            hash = (hash ^ cell) * 0x9E3779B97F4A7C15u;
+            hash ^= hash >> 29;
+        }
         void Clear();
+    };
+
+    // A line printed before, on a receipt: its rows of the page are left as they are,
+    // and the writer copies the line onto them. The drawing then never writes those rows,
+    // which the writer would have to take from the drawing's thread again.
+    struct CopiedLine {
+        int top;
+        const std::vector<uint8_t> *rows;
+    };
+    using SharedRows = std::shared_ptr<const std::vector<uint8_t>>;
+    // A receipt's page with the lines to copy onto it, and the rows those lines copy,
+    // each once: held a receipt, not a line, as the threads would contend for the count.
+    struct Sheet {
+        Dots page;
+        std::vector<CopiedLine> copies;
+        std::vector<SharedRows> kept;
     };
 
     ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
@@ -132,8 +158,12 @@ class ReceiptRenderer final : public PrintSink {
     int WholeRows(int widthDots, int heightDots, const std::vector<uint8_t> &rows) const;
     void FinishReceipt();
     void WriteReceipt();
-    // Writes the files of a finished receipt; on a writer thread, or the caller's without.
-    void WriteFiles(int number, const Dots &page, const std::string &transcript);
+    // Whether the receipt in progress has a dot, drawn or copied.
+    bool Inked() const;
+    // Writes the files of a finished receipt, its copied lines put on its page first; on
+    // a writer thread, or the caller's without.
+    void WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
+                    const std::string &transcript);
     void StartPage();
 
     mutable std::mutex mutex_;
@@ -142,6 +172,10 @@ class ReceiptRenderer final : public PrintSink {
     std::unique_ptr<Glyphs> glyphs_;
     int paperDots_;
     Dots page_;
+    std::vector<CopiedLine> copies_;
+    std::vector<SharedRows> kept_;
+    bool copiesInked_ = false;  // one of them has a dot
+    uint64_t pageSerial_ = 0;   // counts the pages begun
     std::string transcript_;
     Line pending_;
     Line printing_;  // the line being put on the page
@@ -153,7 +187,10 @@ class ReceiptRenderer final : public PrintSink {
         // What the line looks like depends on these only: its place (the paper's width,
         // where it starts, its height) and its cells. Empty: a free slot.
         std::vector<uint64_t> key;
-        std::vector<uint8_t> rows;
+        // Never changed once made: the receipts that copy it may still be on their way.
+        SharedRows rows;
+        bool inked = false;
+        uint64_t keptFor = 0;  // the page whose kept_ holds the rows
         std::string text;
     };
     std::vector<RememberedLine> lines_;
@@ -170,7 +207,7 @@ class ReceiptRenderer final : public PrintSink {
     size_t peakPageBytes_ = 0;
     // Pages the writers are done with, for the receipts to come.
     std::mutex spareMutex_;
-    std::vector<Dots> sparePages_;
+    std::vector<Sheet> sparePages_;
     // Last, so that it is gone, every receipt written, before what writing uses.
     std::unique_ptr<WorkerPool> writers_;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,30 @@ TEST_F(PaperPrintTest, ManyDifferentLinesPrintedTwiceKeepTheirOwnRows) {
         EXPECT_EQ(rowsOf(kLines + line), rowsOf(line)) << "line " << line;
     }
     EXPECT_EQ(different.size(), kLines);
+}
+
+TEST_F(PaperPrintTest, LinesPrintedAgainOnUsedPaperShowOnlyThemselves) {
+    // The page's storage holds the last receipt's dots where the next copies its lines.
+    const vprinter::TextStyle style;
+    const auto print = [this, &style](vprinter::ReceiptRenderer &paper,
+                                      std::initializer_list<std::u16string_view> lines) {
+        for (const std::u16string_view line : lines) {
+            paper.PrintText(line, style);
+            paper.LineFeed();
+        }
+        paper.Cut();
+    };
+    const std::u16string full(48, u'H');
+    print(*renderer, {full, full, full, full});
+    print(*renderer, {u"ab", u"ab", u"  ", u"  "});
+    // Only blank lines printed before: no dot, so no receipt.
+    print(*renderer, {u"  ", u"  "});
+    auto fresh = MakeRenderer();
+    print(*fresh, {u"ab", u"ab", u"  ", u"  "});
+
+    EXPECT_TRUE(Picture(2) == Picture(3));
+    EXPECT_EQ(Transcript(2), Transcript(3));
+    EXPECT_FALSE(Exists(4));
 }
 
 }  // namespace
