@@ -26,9 +26,24 @@ void DeferredSink::PutOther(std::function<void(PrintSink &)> call) {
     others_.push_back(std::move(call));
 }
 
+namespace {
+
+bool SameStyle(const TextStyle &a, const TextStyle &b) {
+    return a.fontB == b.fontB && a.widthMultiplier == b.widthMultiplier &&
+           a.heightMultiplier == b.heightMultiplier && a.emphasized == b.emphasized &&
+           a.underline == b.underline && a.align == b.align;
+}
+
+}  // namespace
+
 void DeferredSink::PrintText(std::u16string_view text, const TextStyle &style) {
+    if (!styleKept_ || !SameStyle(style, style_)) {
+        Put(Call::TextStyle);
+        PutValue(style);
+        style_ = style;
+        styleKept_ = true;
+    }
     Put(Call::PrintText);
-    PutValue(style);
     PutValue(text.size());
     if (calls_.size() % 2 != 0) {
         calls_.push_back(0);
@@ -103,10 +118,13 @@ void DeferredSink::DrawOnto(PrintSink &sink) {
     const uint8_t *const start = calls_.data();
     const uint8_t *const end = start + calls_.size();
     auto other = others_.begin();
+    TextStyle style;
     for (const uint8_t *at = start; at != end;) {
         switch (static_cast<Call>(*at++)) {
+            case Call::TextStyle:
+                style = ValueAt<TextStyle>(at);
+                break;
             case Call::PrintText: {
-                const auto style = ValueAt<TextStyle>(at);
                 const auto size = ValueAt<size_t>(at);
                 at += (at - start) % 2;
                 sink.PrintText(std::u16string_view(reinterpret_cast<const char16_t *>(at), size),
@@ -142,14 +160,17 @@ void DeferredSink::DrawOnto(PrintSink &sink) {
     }
     calls_.clear();
     others_.clear();
+    styleKept_ = false;
 }
 
 DeferredSink DeferredSink::Take() {
     DeferredSink taken;
     taken.calls_.swap(calls_);
     taken.others_.swap(others_);
-    // The next piece is likely as large: made room for at once, not doubled up to.
-    calls_.reserve(taken.calls_.size());
+    taken.style_ = style_;
+    taken.styleKept_ = styleKept_;
+    // What follows is drawn from a fresh start: its first text says its style again.
+    styleKept_ = false;
     return taken;
 }
 

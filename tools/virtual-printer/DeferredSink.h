@@ -41,6 +41,8 @@ class DeferredSink : public PrintSink {
   private:
     // The calls that come by the thousand a second; the rest are kept as functions.
     enum class Call : uint8_t {
+        // The style of the texts that follow, kept once for all of them.
+        TextStyle,
         PrintText,
         LineFeed,
         SetLineSpacing,
@@ -62,6 +64,9 @@ class DeferredSink : public PrintSink {
     // Each call its kind, then its arguments packed after it: a text's characters on a
     // two-byte boundary. A call takes a few bytes more than its text.
     std::vector<uint8_t> calls_;
+    // The style last kept in calls_, if any.
+    TextStyle style_;
+    bool styleKept_ = false;
     // Pictures, symbols and the self-test page, in the order of their Other calls.
     std::vector<std::function<void(PrintSink &)>> others_;
 };

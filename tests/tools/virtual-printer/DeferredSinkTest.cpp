@@ -70,9 +70,13 @@ class RecordingSink : public PrintSink {
     std::vector<std::string> calls;
 };
 
-// Texts of odd and even lengths, empty and with a surrogate pair, in between every other
-// kind of call.
+// Texts of odd and even lengths, empty and with a surrogate pair, in styles that change
+// and stay, in between every other kind of call.
 void MakeCalls(PrintSink &sink, int round) {
+    TextStyle same;
+    same.emphasized = true;
+    same.align = Align::Center;
+    sink.PrintText(u"first", same);
     TextStyle style;
     style.fontB = true;
     style.widthMultiplier = 3 + round;
@@ -100,7 +104,9 @@ void MakeCalls(PrintSink &sink, int round) {
     state.codePage = 16 + round;
     sink.PrintSelfTest(state);
     sink.PrintText(std::u16string(1001, u'\xFFFF'), style);
+    sink.PrintText(u"x", style);
     sink.Cut();
+    sink.PrintText(u"last", same);
     sink.EndOfJob();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -31,6 +33,11 @@ constexpr int kMinPageDots = 177 * kMaxQrModule;
 // busy while the drawing goes on, and a bound on the pages held (each at most the page
 // bound, 1,152,000 bytes on 576-dot paper).
 constexpr int kWaitingReceiptsPerWriter = 2;
+// Receipts written before the writers, idle, give back what memory they no longer need:
+// a run of receipts leaves its pages, and the pieces of the stream that brought them, free
+// in the heap; giving them back after every receipt of a slow sender would cost more
+// than it saves.
+constexpr int kReceiptsBeforeGivingBack = 256;
 // What the lines remembered for printing again may hold, rows, text and keys, and the
 // slots they have: a 576-dot line of one height takes some 2.5 KiB, so about 400 fit.
 constexpr size_t kRememberedLineBytes = size_t{1} << 20;
@@ -686,14 +693,30 @@ void ReceiptRenderer::WriteReceipt() {
             sparePages_.pop_back();
         }
     }
+    ++unwritten_;
     writers_->Submit(
         [this, number, sheet = std::move(sheet), transcript = std::move(transcript_)]() mutable {
             WriteFiles(number, sheet.page, sheet.copies, transcript);
             sheet.kept.clear();
-            // Only as many pages as the writers hold at once ever come back.
-            const std::lock_guard lock(spareMutex_);
-            sparePages_.push_back(std::move(sheet));
+            {
+                // Only as many pages as the writers hold at once ever come back.
+                const std::lock_guard lock(spareMutex_);
+                sparePages_.push_back(std::move(sheet));
+            }
+            const bool lastOfRun = --unwritten_ == 0;
+            if (++writtenSinceTrim_ >= kReceiptsBeforeGivingBack && lastOfRun) {
+                GiveBackMemory();
+            }
         });
+}
+
+void ReceiptRenderer::GiveBackMemory() {
+    writtenSinceTrim_ = 0;
+    {
+        const std::lock_guard lock(spareMutex_);
+        sparePages_.clear();
+    }
+    malloc_trim(0);
 }
 
 void ReceiptRenderer::WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,

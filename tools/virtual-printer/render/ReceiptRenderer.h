@@ -6,6 +6,7 @@
 #include "tools/virtual-printer/render/Glyphs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -164,6 +165,9 @@ class ReceiptRenderer final : public PrintSink {
     // a writer thread, or the caller's without.
     void WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
                     const std::string &transcript);
+    // With the writers idle after a run of receipts: gives the system back the pages
+    // kept for more and what the run left free in the heap.
+    void GiveBackMemory();
     void StartPage();
 
     mutable std::mutex mutex_;
@@ -208,6 +212,10 @@ class ReceiptRenderer final : public PrintSink {
     // Pages the writers are done with, for the receipts to come.
     std::mutex spareMutex_;
     std::vector<Sheet> sparePages_;
+    // Receipts handed to the writers and not yet written, and those written since the
+    // memory that a run of them took was last given back.
+    std::atomic<int> unwritten_ = 0;
+    std::atomic<int> writtenSinceTrim_ = 0;
     // Last, so that it is gone, every receipt written, before what writing uses.
     std::unique_ptr<WorkerPool> writers_;
 };
