@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <regex>
 
 namespace vprinter {
@@ -353,12 +354,16 @@ void ReceiptRenderer::PrintCells(const Line &line, int x, int feedDots) {
     if (remembered && key.size() == line.cells.size() + 1 && key.front() == place &&
         std::equal(line.cells.begin(), line.cells.end(), key.begin() + 1)) {
         RememberedLine &known = lines_[slot];
-        const int top = TakeRows(std::max(feedDots, lineHeight), lineHeight);
+        const int top = TakeRows(std::max(feedDots, lineHeight), std::numeric_limits<int>::max());
+        const int taken = page_.height() - top;
         if (known.keptFor != pageSerial_) {
             kept_.push_back(known.rows);
             known.keptFor = pageSerial_;
         }
-        copies_.push_back(CopiedLine{top, known.rows.get()});
+        copies_.push_back(CopiedLine{top, lineHeight, known.rows.get()});
+        if (taken > lineHeight) {
+            copies_.push_back(CopiedLine{top + lineHeight, taken - lineHeight, nullptr});
+        }
         copiesInked_ = copiesInked_ || known.inked;
         transcript_ += known.text;
         return;
@@ -670,7 +675,7 @@ bool ReceiptRenderer::Inked() const {
         if (page_.AnyDot(from, copy.top)) {
             return true;
         }
-        from = copy.top + static_cast<int>(copy.rows->size() / page_.stride());
+        from = copy.top + copy.height;
     }
     return page_.AnyDot(from, page_.height());
 }
@@ -722,8 +727,13 @@ void ReceiptRenderer::GiveBackMemory() {
 void ReceiptRenderer::WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
                                  const std::string &transcript) {
     for (const CopiedLine &copy : copies) {
-        std::memcpy(page.data() + static_cast<size_t>(copy.top) * page.stride(), copy.rows->data(),
-                    copy.rows->size());
+        uint8_t *rows = page.data() + static_cast<size_t>(copy.top) * page.stride();
+        const size_t bytes = static_cast<size_t>(copy.height) * page.stride();
+        if (copy.rows != nullptr) {
+            std::memcpy(rows, copy.rows->data(), bytes);
+        } else {
+            std::memset(rows, 0, bytes);
+        }
     }
     copies.clear();
     const std::filesystem::path folder(options_.outDir);

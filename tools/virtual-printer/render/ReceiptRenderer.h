@@ -119,12 +119,14 @@ class ReceiptRenderer final : public PrintSink {
         void Clear();
     };
 
-    // A line printed before, on a receipt: its rows of the page are left as they are,
-    // and the writer copies the line onto them. The drawing then never writes those rows,
-    // which the writer would have to take from the drawing's thread again.
+    // A line printed before, or the blank paper fed after it, on a receipt: its rows of
+    // the page are left as they are, and the writer copies the line onto them or clears
+    // them. The drawing then never writes those rows, which the writer would have to take
+    // from the drawing's thread again.
     struct CopiedLine {
         int top;
-        const std::vector<uint8_t> *rows;
+        int height;
+        const std::vector<uint8_t> *rows;  // null: blank
     };
     using SharedRows = std::shared_ptr<const std::vector<uint8_t>>;
     // A receipt's page with the lines to copy onto it, and the rows those lines copy,
@@ -152,7 +154,8 @@ class ReceiptRenderer final : public PrintSink {
     void ForEachCell(std::u16string_view text, const TextStyle &style, const Take &take);
     void FlushPendingLine();
     // Starts a new page first when rows more would pass the page bound. The rows are
-    // white, but for the first filledRows, which the caller overwrites whole.
+    // white, but for the first filledRows, which the caller has filled whole (copied
+    // lines and their feed, filled by the writer).
     int TakeRows(int rows, int filledRows = 0);
     int AlignedX(int width, Align align) const;
     // The rows of a picture that its data hold whole; a shortfall is reported.

@@ -109,7 +109,8 @@ TEST_F(PaperPrintTest, ManyDifferentLinesPrintedTwiceKeepTheirOwnRows) {
 }
 
 TEST_F(PaperPrintTest, LinesPrintedAgainOnUsedPaperShowOnlyThemselves) {
-    // The page's storage holds the last receipt's dots where the next copies its lines.
+    // The page's storage holds the last receipt's dots where the next copies its lines
+    // and where it feeds the paper after them: the first receipt's lines leave no gap.
     const vprinter::TextStyle style;
     const auto print = [this, &style](vprinter::ReceiptRenderer &paper,
                                       std::initializer_list<std::u16string_view> lines) {
@@ -120,7 +121,9 @@ TEST_F(PaperPrintTest, LinesPrintedAgainOnUsedPaperShowOnlyThemselves) {
         paper.Cut();
     };
     const std::u16string full(48, u'H');
+    renderer->SetLineSpacing(vprinter::kFontACellHeight);
     print(*renderer, {full, full, full, full});
+    renderer->SetLineSpacing(vprinter::kLineSpacingDots);
     print(*renderer, {u"ab", u"ab", u"  ", u"  "});
     // Only blank lines printed before: no dot, so no receipt.
     print(*renderer, {u"  ", u"  "});
