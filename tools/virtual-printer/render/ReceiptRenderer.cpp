@@ -78,12 +78,6 @@ bool Flag(uint64_t cell, int shift) {
     return (cell >> shift & 1) != 0;
 }
 
-// As a line mixes its cells into its hash.
-uint64_t Mixed(uint64_t hash, uint64_t word) {
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
-    return hash ^ hash >> 29;
-}
-
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
     std::snprintf(name, sizeof name, "receipt-%03d.%s", number, extension);

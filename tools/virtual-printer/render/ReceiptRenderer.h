@@ -44,9 +44,10 @@ struct RendererOptions {
     int writerThreads = 0;
 };
 
-// The writers the virtual printer gives its paper: a receipt takes a writer several times
-// as long to compress and write as it takes to draw.
-inline constexpr int kReceiptWriterThreads = 4;
+// The writers the virtual printer gives its paper: a text receipt takes a writer some ten
+// times as long to compress and write as it takes to draw, and writers in one folder
+// slow each other down beyond a few.
+inline constexpr int kReceiptWriterThreads = 6;
 
 // The virtual printer's paper roll. Every receipt (up to a cut or the end of a job)
 // becomes receipt-NNN.png, one pixel a dot, and beside it receipt-NNN.txt with its
@@ -113,11 +114,15 @@ class ReceiptRenderer final : public PrintSink {
             cells.push_back(cell);
             width += cellWidth;
             height = std::max(height, cellHeight);
-            hash = (hash ^ cell) * 0x9E3779B97F4A7C15u;
-            hash ^= hash >> 29;
+            hash = Mixed(hash, cell);
         }
         void Clear();
     };
+    // A hash with one word more in it.
+    static uint64_t Mixed(uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        return hash ^ hash >> 29;
+    }
 
     // A line printed before, or the blank paper fed after it, on a receipt: its rows of
     // the page are left as they are, and the writer copies the line onto them or clears
