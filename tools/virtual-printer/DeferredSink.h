@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -38,7 +39,36 @@ class DeferredSink : public PrintSink {
     DeferredSink Take();
 
   private:
-    std::vector<std::function<void(PrintSink &)>> calls_;
+    // The calls that come by the thousand a second; the rest are kept as functions.
+    enum class Call : uint8_t {
+        // The style of the texts that follow, kept once for all of them.
+        TextStyle,
+        PrintText,
+        LineFeed,
+        SetLineSpacing,
+        DiscardLine,
+        FeedDots,
+        SetPrintWidth,
+        Cut,
+        EndOfJob,
+        Other,
+    };
+
+    void Put(Call call) { calls_.push_back(static_cast<uint8_t>(call)); }
+    template <typename Value>
+    void PutValue(const Value &value);
+    template <typename Value>
+    static Value ValueAt(const uint8_t *&at);
+    void PutOther(std::function<void(PrintSink &)> call);
+
+    // Each call its kind, then its arguments packed after it: a text's characters on a
+    // two-byte boundary. A call takes a few bytes more than its text.
+    std::vector<uint8_t> calls_;
+    // The style last kept in calls_, if any.
+    TextStyle style_;
+    bool styleKept_ = false;
+    // Pictures, symbols and the self-test page, in the order of their Other calls.
+    std::vector<std::function<void(PrintSink &)>> others_;
 };
 
 }  // namespace vprinter

@@ -170,9 +170,7 @@ void Dots::Reset(int width) {
     width_ = std::max(width, 0);
     height_ = 0;
     const int stride = StrideFor(width_);
-    if (stride == stride_) {
-        bits_.clear();
-    } else {
+    if (stride != stride_) {
         // Rows of another size: storage made for the old ones may pass the new bound.
         std::vector<uint8_t>().swap(bits_);
         stride_ = stride;
@@ -203,24 +201,42 @@ void Dots::FillRect(int x, int y, int w, int h) {
     }
 }
 
-void Dots::Grow(int rows) {
+void Dots::Grow(int rows, int filledRows) {
     if (rows <= 0) {
         return;
     }
+    const size_t from = static_cast<size_t>(stride_) * height_;
+    const size_t held = bits_.size();
     height_ += rows;
     const size_t needed = static_cast<size_t>(stride_) * height_;
-    if (needed > bits_.capacity()) {
-        size_t target = std::max(needed, bits_.capacity() * 2);
-        if (rowLimit_ > 0) {
-            target = std::max(needed, std::min(target, static_cast<size_t>(stride_) * rowLimit_));
+    if (needed > held) {
+        if (needed > bits_.capacity()) {
+            size_t target = std::max(needed, bits_.capacity() * 2);
+            if (rowLimit_ > 0) {
+                target =
+                    std::max(needed, std::min(target, static_cast<size_t>(stride_) * rowLimit_));
+            }
+            bits_.reserve(target);
         }
-        bits_.reserve(target);
+        bits_.resize(needed, 0);
     }
-    bits_.resize(static_cast<size_t>(stride_) * height_, 0);
+    // What the storage held from earlier rows is cleared, but for the rows to be filled.
+    const size_t clearFrom = from + static_cast<size_t>(stride_) * std::clamp(filledRows, 0, rows);
+    const size_t clearTo = std::min(needed, held);
+    if (clearFrom < clearTo) {
+        std::memset(bits_.data() + clearFrom, 0, clearTo - clearFrom);
+    }
 }
 
-bool Dots::AnyDot() const {
-    return std::any_of(bits_.begin(), bits_.end(), [](uint8_t b) { return b != 0; });
+bool Dots::AnyDot(int fromRow, int toRow) const {
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, height_);
+    if (fromRow >= toRow) {
+        return false;
+    }
+    const auto begin = bits_.begin() + static_cast<std::ptrdiff_t>(stride_) * fromRow;
+    const auto end = bits_.begin() + static_cast<std::ptrdiff_t>(stride_) * toRow;
+    return std::any_of(begin, end, [](uint8_t b) { return b != 0; });
 }
 
 void Dots::DrawRow(const uint8_t *bits, int widthDots, int x, int y, int scaleX, int scaleY) {

@@ -14,14 +14,15 @@ class Dots {
     Dots() = default;
     Dots(int width, int height);
     // Empties the picture and makes it width dots wide; at the same width its storage is
-    // kept for the rows to come.
+    // kept for the rows to come, and cleared only as they come.
     void Reset(int width);
 
     int width() const { return width_; }
     int height() const { return height_; }
     int stride() const { return stride_; }
     const uint8_t *row(int y) const { return bits_.data() + static_cast<size_t>(y) * stride_; }
-    const std::vector<uint8_t> &bits() const { return bits_; }
+    // height() rows of stride() bytes.
+    const uint8_t *data() const { return bits_.data(); }
     uint8_t *data() { return bits_.data(); }
     size_t capacityBytes() const { return bits_.capacity(); }
 
@@ -29,11 +30,15 @@ class Dots {
     // Coordinates outside the picture are ignored, so callers can clip by drawing.
     void Set(int x, int y);
     void FillRect(int x, int y, int w, int h);
-    // Adds rows of white at the bottom. Storage grows by doubling, but never beyond
-    // the row limit when one is set, so a bounded page holds no slack past its bound.
-    void Grow(int rows);
+    // Adds rows of white at the bottom; the first filledRows of them are left as they
+    // are, for a caller that writes every byte of them at once. Storage grows by
+    // doubling, but never beyond the row limit when one is set, so a bounded page holds
+    // no slack past its bound.
+    void Grow(int rows, int filledRows = 0);
     void LimitRows(int rows) { rowLimit_ = rows; }
-    bool AnyDot() const;
+    bool AnyDot() const { return AnyDot(0, height_); }
+    // In the rows [fromRow, toRow).
+    bool AnyDot(int fromRow, int toRow) const;
     // ORs source in with its top-left dot at (x, y); each source dot becomes a
     // scaleX x scaleY block. What falls outside is cut off.
     void Draw(const Dots &source, int x, int y, int scaleX = 1, int scaleY = 1);
@@ -48,6 +53,7 @@ class Dots {
     int height_ = 0;
     int stride_ = 0;
     int rowLimit_ = 0;
+    // The rows, and past them what storage earlier rows left, not yet cleared.
     std::vector<uint8_t> bits_;
 };
 

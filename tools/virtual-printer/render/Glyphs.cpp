@@ -171,11 +171,8 @@ Glyphs::~Glyphs() {
     }
 }
 
-const Dots &Glyphs::Cell(char32_t c, bool fontB) {
+const Dots &Glyphs::FarCell(char32_t c, bool fontB) {
     const Dots **near = c < kNearCharacters ? &near_[fontB ? 1 : 0][c] : nullptr;
-    if (near != nullptr && *near != nullptr) {
-        return **near;
-    }
     const uint64_t key = (static_cast<uint64_t>(c) << 1) | (fontB ? 1 : 0);
     auto found = cells_.find(key);
     if (found == cells_.end()) {

@@ -39,7 +39,12 @@ class Glyphs {
 
     // The undecorated, unscaled cell of the character: 12 x 24 (font A) or 9 x 17
     // (font B), twice as wide for wide characters.
-    const Dots &Cell(char32_t c, bool fontB);
+    const Dots &Cell(char32_t c, bool fontB) {
+        if (c < kNearCharacters && near_[fontB ? 1 : 0][c] != nullptr) {
+            return *near_[fontB ? 1 : 0][c];
+        }
+        return FarCell(c, fontB);
+    }
 
     // Gives the font files back to the font database.
     ~Glyphs();
@@ -48,6 +53,8 @@ class Glyphs {
 
   private:
     Glyphs(const QString &cjkFamily, const QString &latinFamily, std::vector<int> fontIds);
+    // Draws the cell the first time, and keeps it.
+    const Dots &FarCell(char32_t c, bool fontB);
     Dots Draw(char32_t c, bool fontB) const;
 
     std::vector<int> fontIds_;

@@ -8,11 +8,14 @@
 
 #include <QString>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <regex>
 
 namespace vprinter {
@@ -31,8 +34,49 @@ constexpr int kMinPageDots = 177 * kMaxQrModule;
 // busy while the drawing goes on, and a bound on the pages held (each at most the page
 // bound, 1,152,000 bytes on 576-dot paper).
 constexpr int kWaitingReceiptsPerWriter = 2;
-// What the lines remembered for printing again may hold, rows, text and keys.
+// Receipts written before the writers, idle, give back what memory they no longer need:
+// a run of receipts leaves its pages, and the pieces of the stream that brought them, free
+// in the heap; giving them back after every receipt of a slow sender would cost more
+// than it saves.
+constexpr int kReceiptsBeforeGivingBack = 256;
+// What the lines remembered for printing again may hold, rows, text and keys, and the
+// slots they have: a 576-dot line of one height takes some 2.5 KiB, so about 400 fit.
 constexpr size_t kRememberedLineBytes = size_t{1} << 20;
+constexpr size_t kRememberedLineSlots = 512;
+
+// A cell as a word: the character in the low 21 bits (all of Unicode), then its width and
+// height in dots, 10 bits each, its style and whether it is a band of a bit image, whose
+// number among the line's pictures then takes the character's place.
+constexpr int kWidthShift = 21;
+constexpr int kHeightShift = 31;
+constexpr int kFontBShift = 41;
+constexpr int kEmphasizedShift = 42;
+constexpr int kUnderlineShift = 43;
+constexpr int kWidthMultiplierShift = 44;
+constexpr int kHeightMultiplierShift = 48;
+constexpr int kPictureShift = 52;
+constexpr uint64_t kCharacterMask = (uint64_t{1} << kWidthShift) - 1;
+constexpr uint64_t kSizeMask = (uint64_t{1} << 10) - 1;
+constexpr uint64_t kMultiplierMask = 0xF;
+static_assert(2 * kFontACellWidth * kMaxSizeMultiplier <= static_cast<int>(kSizeMask) &&
+                  kFontACellHeight * kMaxSizeMultiplier <= static_cast<int>(kSizeMask),
+              "an enlarged cell's size fits its field");
+static_assert(kMaxSizeMultiplier <= static_cast<int>(kMultiplierMask));
+
+uint64_t StyleBits(const TextStyle &s) {
+    return uint64_t{s.fontB} << kFontBShift | uint64_t{s.emphasized} << kEmphasizedShift |
+           uint64_t{s.underline} << kUnderlineShift |
+           uint64_t(s.widthMultiplier) << kWidthMultiplierShift |
+           uint64_t(s.heightMultiplier) << kHeightMultiplierShift;
+}
+
+int Field(uint64_t cell, int shift, uint64_t mask) {
+    return static_cast<int>(cell >> shift & mask);
+}
+
+bool Flag(uint64_t cell, int shift) {
+    return (cell >> shift & 1) != 0;
+}
 
 std::string ReceiptName(int number, const char *extension) {
     char name[48];
@@ -126,6 +170,7 @@ ReceiptRenderer::ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs
       paperDots_(std::clamp(options_.paperDots, kMinPaperDots, kMaxPaperDots)),
       nextNumber_(firstNumber) {
     options_.maxPageDots = std::max(options_.maxPageDots, kMinPageDots);
+    ForgetLines();
     StartPage();
     if (options_.writerThreads > 0) {
         writers_ = std::make_unique<WorkerPool>(
@@ -157,6 +202,10 @@ void ReceiptRenderer::StartPage() {
     // fresh one would be asked of the system and cleared for every receipt.
     page_.Reset(paperDots_);
     page_.LimitRows(options_.maxPageDots);
+    copies_.clear();
+    kept_.clear();
+    copiesInked_ = false;
+    ++pageSerial_;
     transcript_.clear();
 }
 
@@ -165,13 +214,22 @@ void ReceiptRenderer::PrintText(std::u16string_view text, const TextStyle &style
     AddText(text, style);
 }
 
-std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view text,
-                                                            const TextStyle &style) {
+void ReceiptRenderer::Line::Clear() {
+    cells.clear();
+    pictures.clear();
+    width = 0;
+    height = 0;
+    align = Align::Left;
+    hash = 0;
+}
+
+template <typename Take>
+void ReceiptRenderer::ForEachCell(std::u16string_view text, const TextStyle &style,
+                                  const Take &take) {
     TextStyle s = style;
     s.widthMultiplier = std::clamp(s.widthMultiplier, 1, kMaxSizeMultiplier);
     s.heightMultiplier = std::clamp(s.heightMultiplier, 1, kMaxSizeMultiplier);
-    std::vector<Cell> cells;
-    cells.reserve(text.size());
+    const uint64_t styleBits = StyleBits(s);
     ForEachCharacter(text, [&](char32_t c) {
         // Control characters are the interpreter's; none of them puts ink on paper.
         if (c < 0x20 || c == 0x7F) {
@@ -184,10 +242,12 @@ std::vector<ReceiptRenderer::Cell> ReceiptRenderer::CellsOf(std::u16string_view 
             c = U' ';
         }
         const Dots &glyph = glyphs_->Cell(c, s.fontB);
-        cells.push_back(Cell{c, s, glyph.width() * s.widthMultiplier,
-                             glyph.height() * s.heightMultiplier, nullptr, &glyph});
+        const int width = glyph.width() * s.widthMultiplier;
+        const int height = glyph.height() * s.heightMultiplier;
+        take(uint64_t{c} | uint64_t(width) << kWidthShift | uint64_t(height) << kHeightShift |
+                 styleBits,
+             width, height);
     });
-    return cells;
 }
 
 void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) {
@@ -198,20 +258,18 @@ void ReceiptRenderer::AddText(std::u16string_view text, const TextStyle &style) 
         AddText(text.substr(tab + 1), style);
         return;
     }
-    for (const Cell &cell : CellsOf(text, style)) {
+    ForEachCell(text, style, [this, &style](uint64_t cell, int width, int height) {
         // A character that does not fit goes to the next line, as on the printer.
-        if (!pending_.empty() && pendingWidth_ + cell.width > paperDots_) {
+        if (!pending_.cells.empty() && pending_.width + width > paperDots_) {
             PrintPendingLine(lineSpacing_);
         }
-        pending_.push_back(cell);
-        pendingWidth_ += cell.width;
-    }
+        pending_.Add(cell, width, height, style.align);
+    });
 }
 
 void ReceiptRenderer::DiscardLine() {
     const std::lock_guard lock(mutex_);
-    pending_.clear();
-    pendingWidth_ = 0;
+    pending_.Clear();
 }
 
 void ReceiptRenderer::AddTab(const TextStyle &style) {
@@ -223,18 +281,22 @@ void ReceiptRenderer::AddTab(const TextStyle &style) {
     TextStyle blank = style;
     blank.underline = false;
     blank.emphasized = false;
-    const std::vector<Cell> space = CellsOf(u" ", blank);
-    if (space.empty() || space.front().width <= 0) {
+    uint64_t space = 0;
+    int unit = 0;
+    int height = 0;
+    ForEachCell(u" ", blank, [&](uint64_t cell, int width, int cellHeight) {
+        space = cell & ~(kSizeMask << kWidthShift);
+        unit = width;
+        height = cellHeight;
+    });
+    if (unit <= 0) {
         return;
     }
-    Cell cell = space.front();
-    const int unit = cell.width;
     const int stop =
-        std::min((pendingWidth_ / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
-    while (pendingWidth_ < stop) {
-        cell.width = std::min(unit, stop - pendingWidth_);
-        pending_.push_back(cell);
-        pendingWidth_ += cell.width;
+        std::min((pending_.width / (kTabColumns * unit) + 1) * kTabColumns * unit, paperDots_);
+    while (pending_.width < stop) {
+        const int width = std::min(unit, stop - pending_.width);
+        pending_.Add(space | uint64_t(width) << kWidthShift, width, height, style.align);
     }
 }
 
@@ -251,7 +313,7 @@ void ReceiptRenderer::SetLineSpacing(int dots) {
 void ReceiptRenderer::FeedDots(int dots) {
     const std::lock_guard lock(mutex_);
     dots = std::max(dots, 0);
-    if (!pending_.empty()) {
+    if (!pending_.cells.empty()) {
         PrintPendingLine(dots);
         return;
     }
@@ -259,108 +321,120 @@ void ReceiptRenderer::FeedDots(int dots) {
 }
 
 void ReceiptRenderer::FlushPendingLine() {
-    if (!pending_.empty()) {
+    if (!pending_.cells.empty()) {
         PrintPendingLine(lineSpacing_);
     }
 }
 
 void ReceiptRenderer::PrintPendingLine(int feedDots) {
-    // The alignment in force when the line began is the line's (ESC a acts at the start
-    // of a line).
-    const Align align = pending_.empty() ? Align::Left : pending_.front().style.align;
-    // The two vectors trade places, so that neither is made anew for every line.
-    printing_.swap(pending_);
-    const int width = pendingWidth_;
-    pending_.clear();
-    pendingWidth_ = 0;
-    PrintCells(printing_, AlignedX(width, align), feedDots);
-    printing_.clear();
+    // The two lines trade places, so that neither's storage is made anew for every line.
+    std::swap(printing_, pending_);
+    pending_.Clear();
+    PrintCells(printing_, AlignedX(printing_.width, printing_.align), feedDots);
+    printing_.Clear();
 }
 
-void ReceiptRenderer::PrintCells(const std::vector<Cell> &cells, int x, int feedDots) {
-    int lineHeight = 0;
-    for (const Cell &cell : cells) {
-        lineHeight = std::max(lineHeight, cell.height);
-    }
-    const bool remembered = !cells.empty() && std::none_of(cells.begin(), cells.end(),
-                                                           [](const Cell &c) { return c.picture; });
-    const std::string key = remembered ? LineKey(cells, x, lineHeight) : std::string();
-    const int top = TakeRows(std::max(feedDots, lineHeight));
-    // The line's rows are fresh white paper, so a line printed before is its rows again.
-    const auto known = remembered ? lines_.find(key) : lines_.end();
-    if (known != lines_.end()) {
-        std::memcpy(page_.data() + static_cast<size_t>(top) * page_.stride(),
-                    known->second.rows.data(), known->second.rows.size());
-        transcript_ += known->second.text;
+void ReceiptRenderer::PrintCells(const Line &line, int x, int feedDots) {
+    const int lineHeight = line.height;
+    // Lines of characters only; the paper is at most 2048 dots wide, and such a line at
+    // most an enlarged cell tall.
+    const bool remembered = !line.cells.empty() && line.pictures.empty();
+    const uint64_t place = uint64_t(paperDots_) | uint64_t(x) << 16 | uint64_t(lineHeight) << 32;
+    const size_t slot =
+        remembered ? static_cast<size_t>(Mixed(line.hash, place) % kRememberedLineSlots) : 0;
+    // A line printed before is its rows again, copied over the page's rows whole. The
+    // slot may hold another line whose key hashed alike: only the whole key tells.
+    const std::vector<uint64_t> &key = lines_[slot].key;
+    if (remembered && key.size() == line.cells.size() + 1 && key.front() == place &&
+        std::equal(line.cells.begin(), line.cells.end(), key.begin() + 1)) {
+        RememberedLine &known = lines_[slot];
+        const int top = TakeRows(std::max(feedDots, lineHeight), std::numeric_limits<int>::max());
+        const int taken = page_.height() - top;
+        if (known.keptFor != pageSerial_) {
+            kept_.push_back(known.rows);
+            known.keptFor = pageSerial_;
+        }
+        copies_.push_back(CopiedLine{top, lineHeight, known.rows.get()});
+        if (taken > lineHeight) {
+            copies_.push_back(CopiedLine{top + lineHeight, taken - lineHeight, nullptr});
+        }
+        copiesInked_ = copiesInked_ || known.inked;
+        transcript_ += known.text;
         return;
     }
+    const int top = TakeRows(std::max(feedDots, lineHeight));
     const size_t textFrom = transcript_.size();
-    bool anyCharacter = cells.empty();
-    for (const Cell &cell : cells) {
-        // Characters and pictures of different heights stand on one base line.
-        const int y = top + lineHeight - cell.height;
-        if (cell.picture) {
-            page_.Draw(*cell.picture, x, y);
-            x += cell.width;
+    bool anyCharacter = line.cells.empty();
+    for (const uint64_t cell : line.cells) {
+        if (Flag(cell, kPictureShift)) {
+            // Characters and pictures of different heights stand on one base line.
+            const Dots &picture = *line.pictures[cell & kCharacterMask];
+            page_.Draw(picture, x, top + lineHeight - picture.height());
+            x += picture.width();
             continue;
         }
         anyCharacter = true;
-        const TextStyle &s = cell.style;
-        const Dots &glyph = *cell.glyph;
-        page_.Draw(glyph, x, y, s.widthMultiplier, s.heightMultiplier);
-        if (s.emphasized) {
+        const auto character = static_cast<char32_t>(cell & kCharacterMask);
+        const int width = Field(cell, kWidthShift, kSizeMask);
+        const int y = top + lineHeight - Field(cell, kHeightShift, kSizeMask);
+        const int scaleX = Field(cell, kWidthMultiplierShift, kMultiplierMask);
+        const int scaleY = Field(cell, kHeightMultiplierShift, kMultiplierMask);
+        const Dots &glyph = glyphs_->Cell(character, Flag(cell, kFontBShift));
+        page_.Draw(glyph, x, y, scaleX, scaleY);
+        if (Flag(cell, kEmphasizedShift)) {
             // Emphasis prints every dot twice, the second time one dot further right.
-            page_.Draw(glyph, x + 1, y, s.widthMultiplier, s.heightMultiplier);
+            page_.Draw(glyph, x + 1, y, scaleX, scaleY);
         }
-        if (s.underline) {
-            page_.FillRect(x, top + lineHeight - 1, cell.width, 1);
+        if (Flag(cell, kUnderlineShift)) {
+            page_.FillRect(x, top + lineHeight - 1, width, 1);
         }
-        x += cell.width;
-        AppendUtf8(transcript_, cell.character);
+        x += width;
+        AppendUtf8(transcript_, character);
     }
     // A line of pictures alone has no text line.
     if (anyCharacter) {
         transcript_ += '\n';
     }
     if (remembered) {
-        RememberLine(key, top, lineHeight, transcript_.substr(textFrom));
+        RememberLine(slot, place, line, top, textFrom);
     }
 }
 
-std::string ReceiptRenderer::LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const {
-    std::string key;
-    key.reserve(12 + cells.size() * 15);
-    const auto put = [&key](int32_t value) {
-        key.append(reinterpret_cast<const char *>(&value), sizeof value);
-    };
-    put(paperDots_);
-    put(x);
-    put(lineHeight);
-    for (const Cell &cell : cells) {
-        const TextStyle &s = cell.style;
-        put(static_cast<int32_t>(cell.character));
-        put(cell.width);
-        put(cell.height);
-        key +=
-            static_cast<char>((s.fontB ? 1 : 0) | (s.emphasized ? 2 : 0) | (s.underline ? 4 : 0));
-        key += static_cast<char>(s.widthMultiplier);
-        key += static_cast<char>(s.heightMultiplier);
-    }
-    return key;
+namespace {
+
+template <typename Rows>
+size_t HeldBytes(const std::vector<uint64_t> &key, const Rows &rows, const std::string &text) {
+    return key.capacity() * sizeof(uint64_t) + (rows ? rows->capacity() : 0) + text.capacity();
 }
 
-void ReceiptRenderer::RememberLine(const std::string &key, int top, int lineHeight,
-                                   std::string text) {
-    const size_t bytes = static_cast<size_t>(lineHeight) * page_.stride();
-    if (linesBytes_ + key.size() + bytes + text.size() > kRememberedLineBytes) {
-        lines_.clear();
-        linesBytes_ = 0;
+}  // namespace
+
+void ReceiptRenderer::RememberLine(size_t slot, uint64_t place, const Line &cells, int top,
+                                   size_t textFrom) {
+    RememberedLine &line = lines_[slot];
+    const size_t bytes = static_cast<size_t>(cells.height) * page_.stride();
+    const size_t held = HeldBytes(line.key, line.rows, line.text);
+    const size_t needed =
+        (cells.cells.size() + 1) * sizeof(uint64_t) + bytes + (transcript_.size() - textFrom);
+    if (linesBytes_ - held + needed > kRememberedLineBytes) {
+        ForgetLines();
+    } else {
+        linesBytes_ -= held;
     }
     const uint8_t *rows = page_.row(top);
-    RememberedLine &line = lines_[key];
-    line.rows.assign(rows, rows + bytes);
-    line.text = std::move(text);
-    linesBytes_ += key.size() + bytes + line.text.size();
+    line.key.assign(1, place);
+    line.key.insert(line.key.end(), cells.cells.begin(), cells.cells.end());
+    line.rows = std::make_shared<const std::vector<uint8_t>>(rows, rows + bytes);
+    line.keptFor = 0;
+    line.inked = page_.AnyDot(top, top + cells.height);
+    line.text.assign(transcript_, textFrom);
+    linesBytes_ += HeldBytes(line.key, line.rows, line.text);
+}
+
+void ReceiptRenderer::ForgetLines() {
+    // Their storage goes too: a slot may have held a line far taller than those to come.
+    lines_.assign(kRememberedLineSlots, RememberedLine{});
+    linesBytes_ = 0;
 }
 
 int ReceiptRenderer::AlignedX(int width, Align align) const {
@@ -375,12 +449,12 @@ int ReceiptRenderer::AlignedX(int width, Align align) const {
     return 0;
 }
 
-int ReceiptRenderer::TakeRows(int rows) {
+int ReceiptRenderer::TakeRows(int rows, int filledRows) {
     // Only a paper feed can ask for more than a page; the rest of it would be blank paper.
     rows = std::min(rows, options_.maxPageDots);
     if (page_.height() > 0 && page_.height() + rows > options_.maxPageDots) {
         // Said once a receipt: an endless stream would otherwise say it every page.
-        if (page_.AnyDot() && !splitReported_) {
+        if (Inked() && !splitReported_) {
             Report(ReceiptName(nextNumber_, "png") + " reached " +
                    std::to_string(options_.maxPageDots) +
                    " dots; the receipt goes on in the next pictures");
@@ -389,7 +463,7 @@ int ReceiptRenderer::TakeRows(int rows) {
         FinishReceipt();
     }
     const int top = page_.height();
-    page_.Grow(rows);
+    page_.Grow(rows, filledRows);
     peakPageBytes_ = std::max(peakPageBytes_, page_.capacityBytes());
     return top;
 }
@@ -459,7 +533,7 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
     // What passes the paper's edge is not printed; the line goes on after it, so that a
     // character that follows wraps. A band never needs more than a page.
     const int64_t printedWidth = int64_t{widthDots} * scaleX;
-    const int room = std::max(paperDots_ - pendingWidth_, 0);
+    const int room = std::max(paperDots_ - pending_.width, 0);
     if (printedWidth > room) {
         Report("bit image " + std::to_string(printedWidth) + " dots wide cut to the " +
                std::to_string(room) + " left on the line");
@@ -476,10 +550,8 @@ void ReceiptRenderer::AddBitImage(int widthDots, int heightDots, const std::vect
         picture->DrawRow(rows.data() + bytesPerRow * static_cast<size_t>(y), widthDots, 0,
                          y * scaleY, scaleX, scaleY);
     }
-    TextStyle style;
-    style.align = align;
-    pending_.push_back(Cell{U' ', style, width, bandRows, std::move(picture), nullptr});
-    pendingWidth_ += width;
+    pending_.Add(uint64_t{1} << kPictureShift | pending_.pictures.size(), width, bandRows, align);
+    pending_.pictures.push_back(std::move(picture));
 }
 
 void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDots, int moduleWidth,
@@ -500,16 +572,15 @@ void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDo
         return;
     }
     const int left = AlignedX(width, align);
-    TextStyle hriStyle;
-    const std::vector<Cell> hriCells =
-        CellsOf(QString::fromStdString(symbol.modules.hri).toStdU16String(), hriStyle);
-    int hriWidth = 0;
-    for (const Cell &cell : hriCells) {
-        hriWidth += cell.width;
-    }
-    const int hriLeft = std::max(left + (width - hriWidth) / 2, 0);
+    const TextStyle hriStyle;
+    Line hriLine;
+    ForEachCell(QString::fromStdString(symbol.modules.hri).toStdU16String(), hriStyle,
+                [&](uint64_t cell, int cellWidth, int cellHeight) {
+                    hriLine.Add(cell, cellWidth, cellHeight, hriStyle.align);
+                });
+    const int hriLeft = std::max(left + (width - hriLine.width) / 2, 0);
     if (hri == 1 || hri == 3) {
-        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+        PrintCells(hriLine, hriLeft, kLineSpacingDots);
     }
     const int top = TakeRows(height);
     for (size_t i = 0; i < symbol.modules.dark.size(); ++i) {
@@ -518,7 +589,7 @@ void ReceiptRenderer::PrintBarcode(int type, std::string_view data, int heightDo
         }
     }
     if (hri == 2 || hri == 3) {
-        PrintCells(hriCells, hriLeft, kLineSpacingDots);
+        PrintCells(hriLine, hriLeft, kLineSpacingDots);
     }
 }
 
@@ -582,43 +653,88 @@ void ReceiptRenderer::EndOfJob() {
 }
 
 void ReceiptRenderer::FinishReceipt() {
-    if (page_.AnyDot()) {
+    if (Inked()) {
         WriteReceipt();
     }
     StartPage();
 }
 
+bool ReceiptRenderer::Inked() const {
+    if (copiesInked_) {
+        return true;
+    }
+    // The rows of the copied lines hold what earlier receipts left there.
+    int from = 0;
+    for (const CopiedLine &copy : copies_) {
+        if (page_.AnyDot(from, copy.top)) {
+            return true;
+        }
+        from = copy.top + copy.height;
+    }
+    return page_.AnyDot(from, page_.height());
+}
+
 void ReceiptRenderer::WriteReceipt() {
     const int number = nextNumber_++;
     if (!writers_) {
-        WriteFiles(number, page_, transcript_);
+        WriteFiles(number, page_, copies_, transcript_);
         return;
     }
     // The writer takes the page itself; the next receipt is drawn on the storage of one
     // already written, so no page is copied or made anew for every receipt.
-    Dots page = std::move(page_);
+    Sheet sheet{std::move(page_), std::move(copies_), std::move(kept_)};
     {
         const std::lock_guard lock(spareMutex_);
         if (!sparePages_.empty()) {
-            page_ = std::move(sparePages_.back());
+            page_ = std::move(sparePages_.back().page);
+            copies_ = std::move(sparePages_.back().copies);
+            kept_ = std::move(sparePages_.back().kept);
             sparePages_.pop_back();
         }
     }
+    ++unwritten_;
     writers_->Submit(
-        [this, number, page = std::move(page), transcript = std::move(transcript_)]() mutable {
-            WriteFiles(number, page, transcript);
-            // Only as many pages as the writers hold at once ever come back.
-            const std::lock_guard lock(spareMutex_);
-            sparePages_.push_back(std::move(page));
+        [this, number, sheet = std::move(sheet), transcript = std::move(transcript_)]() mutable {
+            WriteFiles(number, sheet.page, sheet.copies, transcript);
+            sheet.kept.clear();
+            {
+                // Only as many pages as the writers hold at once ever come back.
+                const std::lock_guard lock(spareMutex_);
+                sparePages_.push_back(std::move(sheet));
+            }
+            const bool lastOfRun = --unwritten_ == 0;
+            if (++writtenSinceTrim_ >= kReceiptsBeforeGivingBack && lastOfRun) {
+                GiveBackMemory();
+            }
         });
 }
 
-void ReceiptRenderer::WriteFiles(int number, const Dots &page, const std::string &transcript) {
+void ReceiptRenderer::GiveBackMemory() {
+    writtenSinceTrim_ = 0;
+    {
+        const std::lock_guard lock(spareMutex_);
+        sparePages_.clear();
+    }
+    malloc_trim(0);
+}
+
+void ReceiptRenderer::WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
+                                 const std::string &transcript) {
+    for (const CopiedLine &copy : copies) {
+        uint8_t *rows = page.data() + static_cast<size_t>(copy.top) * page.stride();
+        const size_t bytes = static_cast<size_t>(copy.height) * page.stride();
+        if (copy.rows != nullptr) {
+            std::memcpy(rows, copy.rows->data(), bytes);
+        } else {
+            std::memset(rows, 0, bytes);
+        }
+    }
+    copies.clear();
     const std::filesystem::path folder(options_.outDir);
     const std::string picturePath = (folder / ReceiptName(number, "png")).string();
     const std::string textPath = (folder / ReceiptName(number, "txt")).string();
     const std::string &picture =
-        Encoder().Encode(page.width(), page.height(), page.stride(), page.bits().data());
+        Encoder().Encode(page.width(), page.height(), page.stride(), page.data());
     std::string error =
         picture.empty() ? "cannot compress " + picturePath : WriteWholeFile(picturePath, picture);
     if (error.empty()) {

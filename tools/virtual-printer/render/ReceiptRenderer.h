@@ -5,11 +5,12 @@
 #include "tools/virtual-printer/render/Dots.h"
 #include "tools/virtual-printer/render/Glyphs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vprinter {
@@ -43,9 +44,10 @@ struct RendererOptions {
     int writerThreads = 0;
 };
 
-// The writers the virtual printer gives its paper: a receipt takes a writer several times
-// as long to compress and write as it takes to draw.
-inline constexpr int kReceiptWriterThreads = 4;
+// The writers the virtual printer gives its paper: a text receipt takes a writer some ten
+// times as long to compress and write as it takes to draw, and writers in one folder
+// slow each other down beyond a few.
+inline constexpr int kReceiptWriterThreads = 6;
 
 // The virtual printer's paper roll. Every receipt (up to a cut or the end of a job)
 // becomes receipt-NNN.png, one pixel a dot, and beside it receipt-NNN.txt with its
@@ -92,15 +94,52 @@ class ReceiptRenderer final : public PrintSink {
     size_t PageBytesBound() const;
 
   private:
-    // A character of the line (its glyph), or a band of a bit image (picture set,
-    // character unused).
-    struct Cell {
-        char32_t character;
-        TextStyle style;
-        int width;
+    // A line of cells as it is built: each cell one word, with its character, its size in
+    // dots and its style (see ReceiptRenderer.cpp), or the number of a band of a bit
+    // image among the line's pictures.
+    struct Line {
+        std::vector<uint64_t> cells;
+        std::vector<std::shared_ptr<const Dots>> pictures;
+        int width = 0;
+        int height = 0;  // of the tallest cell
+        // Of the line's first cell: ESC a acts at the start of a line.
+        Align align = Align::Left;
+        // Of the cells, for finding the line among those printed before.
+        uint64_t hash = 0;
+
+        void Add(uint64_t cell, int cellWidth, int cellHeight, Align cellAlign) {
+            if (cells.empty()) {
+                align = cellAlign;
+            }
+            cells.push_back(cell);
+            width += cellWidth;
+            height = std::max(height, cellHeight);
+            hash = Mixed(hash, cell);
+        }
+        void Clear();
+    };
+    // A hash with one word more in it.
+    static uint64_t Mixed(uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        return hash ^ hash >> 29;
+    }
+
+    // A line printed before, or the blank paper fed after it, on a receipt: its rows of
+    // the page are left as they are, and the writer copies the line onto them or clears
+    // them. The drawing then never writes those rows, which the writer would have to take
+    // from the drawing's thread again.
+    struct CopiedLine {
+        int top;
         int height;
-        std::shared_ptr<const Dots> picture;
-        const Dots *glyph;
+        const std::vector<uint8_t> *rows;  // null: blank
+    };
+    using SharedRows = std::shared_ptr<const std::vector<uint8_t>>;
+    // A receipt's page with the lines to copy onto it, and the rows those lines copy,
+    // each once: held a receipt, not a line, as the threads would contend for the count.
+    struct Sheet {
+        Dots page;
+        std::vector<CopiedLine> copies;
+        std::vector<SharedRows> kept;
     };
 
     ReceiptRenderer(RendererOptions options, std::unique_ptr<Glyphs> glyphs, int firstNumber);
@@ -109,22 +148,34 @@ class ReceiptRenderer final : public PrintSink {
     void AddText(std::u16string_view text, const TextStyle &style);
     void AddTab(const TextStyle &style);
     void PrintPendingLine(int feedDots);
-    void PrintCells(const std::vector<Cell> &cells, int x, int feedDots);
-    // What a line of characters looks like depends on these only: its characters, their
-    // cells and styles, where it starts and the paper's width.
-    std::string LineKey(const std::vector<Cell> &cells, int x, int lineHeight) const;
-    void RememberLine(const std::string &key, int top, int lineHeight, std::string text);
-    std::vector<Cell> CellsOf(std::u16string_view text, const TextStyle &style);
+    void PrintCells(const Line &line, int x, int feedDots);
+    // Keeps the line just drawn at top, its text from textFrom of the transcript, in
+    // its slot.
+    void RememberLine(size_t slot, uint64_t place, const Line &line, int top, size_t textFrom);
+    void ForgetLines();
+    // The cells of the characters of text that put ink on paper, one by one, to take
+    // with their width and height.
+    template <typename Take>
+    void ForEachCell(std::u16string_view text, const TextStyle &style, const Take &take);
     void FlushPendingLine();
-    // Starts a new page first when rows more would pass the page bound.
-    int TakeRows(int rows);
+    // Starts a new page first when rows more would pass the page bound. The rows are
+    // white, but for the first filledRows, which the caller has filled whole (copied
+    // lines and their feed, filled by the writer).
+    int TakeRows(int rows, int filledRows = 0);
     int AlignedX(int width, Align align) const;
     // The rows of a picture that its data hold whole; a shortfall is reported.
     int WholeRows(int widthDots, int heightDots, const std::vector<uint8_t> &rows) const;
     void FinishReceipt();
     void WriteReceipt();
-    // Writes the files of a finished receipt; on a writer thread, or the caller's without.
-    void WriteFiles(int number, const Dots &page, const std::string &transcript);
+    // Whether the receipt in progress has a dot, drawn or copied.
+    bool Inked() const;
+    // Writes the files of a finished receipt, its copied lines put on its page first; on
+    // a writer thread, or the caller's without.
+    void WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
+                    const std::string &transcript);
+    // With the writers idle after a run of receipts: gives the system back the pages
+    // kept for more and what the run left free in the heap.
+    void GiveBackMemory();
     void StartPage();
 
     mutable std::mutex mutex_;
@@ -133,19 +184,29 @@ class ReceiptRenderer final : public PrintSink {
     std::unique_ptr<Glyphs> glyphs_;
     int paperDots_;
     Dots page_;
+    std::vector<CopiedLine> copies_;
+    std::vector<SharedRows> kept_;
+    bool copiesInked_ = false;  // one of them has a dot
+    uint64_t pageSerial_ = 0;   // counts the pages begun
     std::string transcript_;
-    std::vector<Cell> pending_;
-    std::vector<Cell> printing_;  // the line being put on the page
+    Line pending_;
+    Line printing_;  // the line being put on the page
     // Lines of characters as printed: the same line printed again (a receipt sent again
-    // and again, its rules and totals) is copied instead of drawn. Forgotten all at once
-    // when they would hold more than a bound.
+    // and again, its rules and totals) is copied instead of drawn. Each line has one slot,
+    // picked by the hash of its cells and place; a line that hashes alike takes another's
+    // slot over. Forgotten all at once when they would hold more than a bound.
     struct RememberedLine {
-        std::vector<uint8_t> rows;
+        // What the line looks like depends on these only: its place (the paper's width,
+        // where it starts, its height) and its cells. Empty: a free slot.
+        std::vector<uint64_t> key;
+        // Never changed once made: the receipts that copy it may still be on their way.
+        SharedRows rows;
+        bool inked = false;
+        uint64_t keptFor = 0;  // the page whose kept_ holds the rows
         std::string text;
     };
-    std::unordered_map<std::string, RememberedLine> lines_;
+    std::vector<RememberedLine> lines_;
     size_t linesBytes_ = 0;
-    int pendingWidth_ = 0;
     int lineSpacing_ = kLineSpacingDots;
     int nextNumber_;
     // What has been written, by whichever thread wrote it.
@@ -158,7 +219,11 @@ class ReceiptRenderer final : public PrintSink {
     size_t peakPageBytes_ = 0;
     // Pages the writers are done with, for the receipts to come.
     std::mutex spareMutex_;
-    std::vector<Dots> sparePages_;
+    std::vector<Sheet> sparePages_;
+    // Receipts handed to the writers and not yet written, and those written since the
+    // memory that a run of them took was last given back.
+    std::atomic<int> unwritten_ = 0;
+    std::atomic<int> writtenSinceTrim_ = 0;
     // Last, so that it is gone, every receipt written, before what writing uses.
     std::unique_ptr<WorkerPool> writers_;
 };

@@ -99,6 +99,29 @@ TEST(WriterThreadsTest, WritesTheFilesThePaperWritesWithoutThem) {
     EXPECT_TRUE(FilesIn(withWriters) == expected);
 }
 
+TEST(WriterThreadsTest, WritesTheSameFilesAfterTheWritersWentIdleOnARun) {
+    // Once a run of receipts is written the writers give memory back; the receipts after
+    // it, lines printed before among them, are drawn on fresh pages as on the old ones.
+    TempFolder alone;
+    TempFolder withWriters;
+    for (auto [folder, writers] : {std::pair{&alone, 0}, std::pair{&withWriters, 3}}) {
+        auto paper = MakePaper(*folder, writers);
+        ASSERT_NE(paper, nullptr);
+        vprinter::PrinterState state;
+        vprinter::StreamInterpreter interpreter(state, paper.get(),
+                                                [](const vprinter::LogEntry &) {});
+        interpreter.Feed(Receipts(300));
+        EXPECT_EQ(paper->WrittenReceiptCount(), 301) << writers << " writers";
+        interpreter.Feed(Receipts(6));
+        interpreter.Flush();
+        EXPECT_EQ(paper->WrittenReceiptCount(), 308) << writers << " writers";
+    }
+    const auto expected = FilesIn(alone);
+    ASSERT_EQ(expected.size(), 616u);
+    EXPECT_TRUE(expected.at(Name(305, "txt")).starts_with("long 99\n"));
+    EXPECT_TRUE(FilesIn(withWriters) == expected);
+}
+
 TEST(WriterThreadsTest, SettledBytesFindEveryReceiptTheyFinishedOnDisk) {
     TempFolder folder;
     vprinter::RendererOptions paperOptions;
