@@ -112,8 +112,8 @@ TEST_F(PaperPrintTest, LinesPrintedAgainOnUsedPaperShowOnlyThemselves) {
     // The page's storage holds the last receipt's dots where the next copies its lines
     // and where it feeds the paper after them: the first receipt's lines leave no gap.
     const vprinter::TextStyle style;
-    const auto print = [this, &style](vprinter::ReceiptRenderer &paper,
-                                      std::initializer_list<std::u16string_view> lines) {
+    const auto print = [&style](vprinter::ReceiptRenderer &paper,
+                                std::initializer_list<std::u16string_view> lines) {
         for (const std::u16string_view line : lines) {
             paper.PrintText(line, style);
             paper.LineFeed();
