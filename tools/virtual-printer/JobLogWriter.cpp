@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <malloc.h>
 #include <cstring>
 #include <utility>
 
@@ -226,9 +227,19 @@ void JobLogWriter::Run() {
             }
         }
         lock.lock();
-        // Emptied, it keeps its storage for a batch to come.
-        spare_.push_back(std::move(batch));
-        batch = Batch{};
+        if (request != 0 && handed_.empty()) {
+            // Caught up with at a quiet moment: what a burst of lines took goes back to
+            // the system, so that the printer stays as small however long it runs.
+            spare_.clear();
+            batch = Batch{};
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        } else {
+            // Emptied, it keeps its storage for a batch to come.
+            spare_.push_back(std::move(batch));
+            batch = Batch{};
+        }
         writing_ = false;
         if (failure_.empty()) {
             failure_ = std::move(failure);
