@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <malloc.h>
+
 #include <cstring>
 #include <utility>
 
 #include "tools/virtual-printer/Bytes.h"
+#include "tools/virtual-printer/FreeHeap.h"
 
 namespace vprinter {
 
@@ -233,7 +234,7 @@ void JobLogWriter::Run() {
             spare_.clear();
             batch = Batch{};
             lock.unlock();
-            malloc_trim(0);
+            GiveBackFreeHeap();
             lock.lock();
         } else {
             // Emptied, it keeps its storage for a batch to come.

@@ -1,5 +1,6 @@
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
+#include "tools/virtual-printer/FreeHeap.h"
 #include "tools/virtual-printer/render/Barcodes.h"
 #include "tools/virtual-printer/render/OneBitPng.h"
 #include "tools/virtual-printer/render/QrSymbol.h"
@@ -7,8 +8,6 @@
 #include "tools/virtual-printer/render/WholeFile.h"
 
 #include <QString>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -715,7 +714,7 @@ void ReceiptRenderer::GiveBackMemory() {
         const std::lock_guard lock(spareMutex_);
         sparePages_.clear();
     }
-    malloc_trim(0);
+    GiveBackFreeHeap();
 }
 
 void ReceiptRenderer::WriteFiles(int number, Dots &page, std::vector<CopiedLine> &copies,
