@@ -6,7 +6,6 @@
 #include "tools/virtual-printer/render/OneBitPng.h"
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
@@ -140,14 +139,3 @@ BENCHMARK(BM_EncodeVariedTextReceipt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeLongestPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// The receipt is drawn with Qt, which needs a GUI application but no screen.
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

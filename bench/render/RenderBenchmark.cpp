@@ -4,7 +4,6 @@
 // and continued on the next one. Each line fits the roll: 10,000 lines are 300,000 rows.
 #include "tools/virtual-printer/render/ReceiptRenderer.h"
 
-#include <QGuiApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -71,14 +70,3 @@ void BM_TenThousandTextLines(benchmark::State &state) {
 BENCHMARK(BM_TenThousandTextLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-// The paper roll draws text with Qt, which needs a GUI application but no screen.
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
