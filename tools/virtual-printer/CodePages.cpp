@@ -304,11 +304,11 @@ const std::optional<QuotedTable> &QuotedTableOf(int host) {
     return BuiltOnce<QuotedTable, BuildQuotedTable>(host);
 }
 
+}  // namespace
+
 int PrinterTextHost(const PrinterState &state) {
     return state.chineseMode ? kGbk : HostCodePage(state.codePage);
 }
-
-}  // namespace
 
 std::string_view CodePageLabel(int code) {
     const CodePageRow *row = Find(code);
@@ -336,10 +336,10 @@ std::u16string DecodePrinterText(const PrinterState &state, std::string_view byt
     return DecodeCodePage(bytes, PrinterTextHost(state));
 }
 
-void AppendQuotedPrinterText(std::string &out, const PrinterState &state, std::string_view bytes) {
-    const std::optional<QuotedTable> &table = QuotedTableOf(PrinterTextHost(state));
+void AppendQuotedPrinterText(std::string &out, int host, std::string_view bytes) {
+    const std::optional<QuotedTable> &table = QuotedTableOf(host);
     if (!table) {
-        AppendQuoted(out, Utf8(DecodePrinterText(state, bytes)));
+        AppendQuoted(out, Utf8(DecodeCodePage(bytes, host)));
         return;
     }
     const size_t start = out.size();

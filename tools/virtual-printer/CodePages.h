@@ -23,9 +23,13 @@ std::u16string DecodeCodePage(std::string_view bytes, int host);
 // active code table.
 std::u16string DecodePrinterText(const PrinterState &state, std::string_view bytes);
 
-// The same text as the job log shows it (quoted, see LogText.h), without the characters
-// in between where the page allows.
-void AppendQuotedPrinterText(std::string &out, const PrinterState &state, std::string_view bytes);
+// The host code page of the printer's text: GBK in Chinese mode, otherwise the one of the
+// active code table.
+int PrinterTextHost(const PrinterState &state);
+
+// Text bytes of host page HOST as the job log shows them (quoted, see LogText.h), without
+// the characters in between where the page allows.
+void AppendQuotedPrinterText(std::string &out, int host, std::string_view bytes);
 
 // Texts of the setting commands, which the program sends in the ANSI code page, as UTF-8.
 std::string DecodeSettingText(std::string_view bytes);

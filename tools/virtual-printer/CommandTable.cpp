@@ -1537,14 +1537,9 @@ Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final)
     return Malformed(p, "unknown shape");
 }
 
-void PrintTextRun(Context &context, std::span<const uint8_t> text, std::string &meaning) {
-    meaning.assign(std::string_view("text "));
+void PrintTextRun(Context &context, std::span<const uint8_t> text) {
     if (context.sink != nullptr) {
-        const std::u16string decoded = DecodePrinterText(context.state, AsText(text));
-        context.sink->PrintText(decoded, context.style);
-        AppendQuoted(meaning, Utf8(decoded));
-    } else {
-        AppendQuotedPrinterText(meaning, context.state, AsText(text));
+        context.sink->PrintText(DecodePrinterText(context.state, AsText(text)), context.style);
     }
     context.printed = true;
 }

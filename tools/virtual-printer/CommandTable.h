@@ -110,8 +110,7 @@ std::span<const CommandRow> CommandRows();
 // when nothing more will arrive before the stream is flushed.
 Extent Measure(const CommandRow &row, std::span<const uint8_t> data, bool final);
 
-// Prints a run of text bytes (all 20 or above) with the context's style; its log meaning
-// replaces what MEANING held.
-void PrintTextRun(Context &context, std::span<const uint8_t> text, std::string &meaning);
+// Prints a run of text bytes (all 20 or above) with the context's style.
+void PrintTextRun(Context &context, std::span<const uint8_t> text);
 
 }  // namespace vprinter

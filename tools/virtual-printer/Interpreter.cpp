@@ -1,5 +1,8 @@
 #include "tools/virtual-printer/Interpreter.h"
 
+#include "tools/virtual-printer/Bytes.h"
+#include "tools/virtual-printer/CodePages.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -121,6 +124,21 @@ bool IsVendorFamily(std::span<const uint8_t> data) {
 
 }  // namespace
 
+void AppendMeaning(std::string &out, const LogEntry &entry) {
+    if (entry.textHost == 0) {
+        out += entry.meaning;
+        return;
+    }
+    out += "text ";
+    AppendQuotedPrinterText(out, entry.textHost, AsText(entry.bytes));
+}
+
+std::string MeaningOf(const LogEntry &entry) {
+    std::string meaning;
+    AppendMeaning(meaning, entry);
+    return meaning;
+}
+
 StreamInterpreter::StreamInterpreter(PrinterState &state, PrintSink *sink, LogFunction log)
     : context_{state, sink}, log_(std::move(log)) {}
 
@@ -184,8 +202,10 @@ void StreamInterpreter::Handle(const CommandRow &row, uint64_t offset,
 }
 
 void StreamInterpreter::LogText(uint64_t offset, std::span<const uint8_t> text) {
-    PrintTextRun(context_, text, textMeaning_);
-    Log(offset, text, textMeaning_);
+    PrintTextRun(context_, text);
+    if (log_) {
+        log_(LogEntry{offset, text, {}, PrinterTextHost(context_.state)});
+    }
 }
 
 void StreamInterpreter::FlushText() {

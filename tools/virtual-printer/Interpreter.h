@@ -18,7 +18,14 @@ struct LogEntry {
     uint64_t offset = 0;  // of its first byte in the stream
     std::span<const uint8_t> bytes;
     std::string_view meaning;  // valid while the log function runs
+    // A text run's host code page (zero for anything else): its meaning is its characters
+    // quoted, which AppendMeaning works out where the line is shown, off the reading thread.
+    int textHost = 0;
 };
+
+// The meaning of ENTRY as its log line shows it.
+void AppendMeaning(std::string &out, const LogEntry &entry);
+std::string MeaningOf(const LogEntry &entry);
 
 // Interprets one byte stream (a print port, a pty, a device file) against the printer's
 // state: every complete command is acted on and logged the moment its last byte
@@ -62,7 +69,6 @@ class StreamInterpreter {
     uint64_t pendingOffset_ = 0;
     std::vector<uint8_t> text_;
     uint64_t textOffset_ = 0;
-    std::string textMeaning_;  // kept from run to run, so that a run costs no allocation
     uint64_t received_ = 0;
 };
 

@@ -8,22 +8,20 @@
 #include <utility>
 
 #include "tools/virtual-printer/Bytes.h"
+#include "tools/virtual-printer/CodePages.h"
 #include "tools/virtual-printer/FreeHeap.h"
 
 namespace vprinter {
 
 namespace {
 
-// Lines handed to the writing thread at a time, and the batches that may wait for it:
-// a few small batches ride out the moments the file system keeps the writer waiting,
-// and hold little memory.
+// Lines handed over at a time, and the batches that may wait beyond those being formatted:
+// a few small batches ride out the moments the file system keeps the writer waiting, and
+// hold little memory.
 constexpr size_t kBatchLines = 8192;
 constexpr size_t kWaitingBatches = 3;
 // A batch is handed over sooner when its texts (or captured bytes) come to this much.
 constexpr size_t kBatchBytes = size_t{1} << 20;
-// A log is written out once this much has gathered (a line is some 60 to 200 bytes):
-// writing costs the kernel far less in big pieces than in small ones.
-constexpr size_t kLogChunk = size_t{128} * 1024;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -33,35 +31,32 @@ std::string Failure(const std::string &what, const std::string &path) {
 
 JobLogWriter::~JobLogWriter() {
     std::unique_lock lock(mutex_);
-    if (thread_.joinable()) {
+    if (writer_.joinable()) {
         HandOver(lock);
         stop_ = true;
-        changed_.notify_all();
+        handedOver_.notify_all();
+        formatted_.notify_all();
         lock.unlock();
-        thread_.join();
+        for (std::thread &formatter : formatters_) {
+            formatter.join();
+        }
+        writer_.join();
         lock.lock();
     }
-    WriteLines(filling_);
-    for (auto &[path, log] : logs_) {
-        WriteOut(log);
-    }
+    FormatLines(filling_);
+    WritePieces(filling_);
 }
 
-namespace {
-
-// The offset's digits (at least eight), two blanks, the bytes, two blanks, the meaning,
-// and the line end.
-size_t LogLineRoom(size_t shown, std::string_view meaning) {
-    return 20 + 2 + ShownHexBytesRoom(shown) + 2 + meaning.size() + 1;
-}
-
-char *WriteLogLine(char *out, uint64_t offset, std::span<const uint8_t> shown, size_t size,
-                   std::string_view meaning) {
+void JobLogWriter::AppendLogLineHead(std::string &text, uint64_t offset,
+                                     std::span<const uint8_t> shown, size_t size) {
     // The offset in at least eight decimal digits, zeros first.
     constexpr ptrdiff_t kOffsetDigits = 8;
+    const size_t start = text.size();
+    text.resize(start + 20 + 2 + ShownHexBytesRoom(shown.size()) + 2);
     char digits[20];
     const char *digitsEnd = std::to_chars(digits, digits + sizeof digits, offset).ptr;
     const ptrdiff_t length = digitsEnd - digits;
+    char *out = text.data() + start;
     if (length < kOffsetDigits) {
         out = std::fill_n(out, kOffsetDigits - length, '0');
     }
@@ -69,17 +64,7 @@ char *WriteLogLine(char *out, uint64_t offset, std::span<const uint8_t> shown, s
     out = std::fill_n(out, 2, ' ');
     out = WriteShownHexBytes(out, shown, size);
     out = std::fill_n(out, 2, ' ');
-    return std::copy(meaning.begin(), meaning.end(), out);
-}
-
-}  // namespace
-
-void JobLogWriter::AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
-                                 size_t size, std::string_view meaning) {
-    const size_t start = text.size();
-    text.resize(start + LogLineRoom(shown.size(), meaning));
-    const char *end = WriteLogLine(text.data() + start, offset, shown, size, meaning);
-    text.resize(static_cast<size_t>(end - text.data()));
+    text.resize(static_cast<size_t>(out - text.data()));
 }
 
 JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &error) {
@@ -92,19 +77,15 @@ JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &erro
         error = Failure("cannot open", path);
         return nullptr;
     }
-    // Gathered here, so the stream itself needs no buffer of its own.
+    // Written a batch's lines at a time, so the stream itself needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    Log log{decltype(Log::file)(file), path, {}, 0};
-    log.buffered.resize(kLogChunk + kLogChunk / 4);
-    return &logs_.emplace(path, std::move(log)).first->second;
+    return &logs_.emplace(path, Log{decltype(Log::file)(file), path}).first->second;
 }
 
-JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning) {
+JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning, Kind kind) {
     Line &line = filling_.lines.emplace_back();
     line.log = &log;
-    if (std::find(filling_.logs.begin(), filling_.logs.end(), &log) == filling_.logs.end()) {
-        filling_.logs.push_back(&log);
-    }
+    line.kind = kind;
     line.meaningStart = filling_.meanings.size();
     line.meaningLength = meaning.size();
     filling_.meanings += meaning;
@@ -112,15 +93,18 @@ JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning) {
 }
 
 std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
-    Line &line = AddLine(log, entry.meaning);
+    const bool text = entry.textHost != 0;
+    Line &line =
+        AddLine(log, text ? AsText(entry.bytes) : entry.meaning, text ? Kind::Text : Kind::Command);
     line.offset = entry.offset;
     line.size = entry.bytes.size();
+    line.textHost = entry.textHost;
     std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
     return HandOverWhenFull();
 }
 
 std::string JobLogWriter::AppendRaw(Log &log, std::span<const uint8_t> bytes) {
-    AddLine(log, AsText(bytes)).raw = true;
+    AddLine(log, AsText(bytes), Kind::Raw);
     return HandOverWhenFull();
 }
 
@@ -129,18 +113,14 @@ std::string JobLogWriter::HandOverWhenFull() {
         return {};
     }
     std::unique_lock lock(mutex_);
-    if (!thread_.joinable()) {
-        thread_ = std::thread([this] { Run(); });
-    }
+    StartThreads();
     HandOver(lock);
     return TakeFailure();
 }
 
 uint64_t JobLogWriter::WriteOutSoon() {
     std::unique_lock lock(mutex_);
-    if (!thread_.joinable()) {
-        thread_ = std::thread([this] { Run(); });
-    }
+    StartThreads();
     filling_.writeOutRequest = ++requested_;
     HandOver(lock);
     return requested_;
@@ -151,84 +131,97 @@ uint64_t JobLogWriter::WrittenOut() {
     return writtenOut_;
 }
 
+void JobLogWriter::StartThreads() {
+    if (writer_.joinable()) {
+        return;
+    }
+    for (size_t i = 0; i < std::max<size_t>(formatterCount_, 1); ++i) {
+        formatters_.emplace_back([this] { Format(); });
+    }
+    writer_ = std::thread([this] { Write(); });
+}
+
 void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
     if (filling_.empty()) {
         return;
     }
-    changed_.wait(lock, [this] { return handed_.size() < kWaitingBatches; });
-    handed_.push_back(std::move(filling_));
+    written_.wait(lock, [this] { return inFlight_ < formatters_.size() + kWaitingBatches; });
+    filling_.number = ++handedOverCount_;
+    ++inFlight_;
+    waiting_.push_back(std::move(filling_));
     filling_ = Batch{};
     if (!spare_.empty()) {
         filling_ = std::move(spare_.back());
         spare_.pop_back();
     }
-    changed_.notify_all();
+    handedOver_.notify_one();
 }
 
 std::string JobLogWriter::Flush() {
     std::unique_lock lock(mutex_);
-    if (thread_.joinable()) {
+    if (writer_.joinable()) {
         HandOver(lock);
-        changed_.wait(lock, [this] { return handed_.empty() && !writing_; });
+        written_.wait(lock, [this] { return inFlight_ == 0; });
     }
     // What was never handed over is written here.
-    std::string failure = WriteLines(filling_);
-    filling_.logs.clear();
+    FormatLines(filling_);
+    std::string failure = WritePieces(filling_);
     filling_.writeOutRequest = 0;
     writtenOut_ = requested_;
     if (failure_.empty()) {
         failure_ = std::move(failure);
     }
-    for (auto &[path, log] : logs_) {
-        failure = WriteOut(log);
-        if (failure_.empty()) {
-            failure_ = std::move(failure);
-        }
-    }
     return TakeFailure();
 }
 
-void JobLogWriter::Run() {
-    Batch batch;
-    // The logs with lines written since they were last written out.
-    std::vector<Log *> unwritten;
+void JobLogWriter::Format() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !handed_.empty(); });
-        if (handed_.empty()) {
+        handedOver_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+        if (waiting_.empty()) {
             return;
         }
-        batch = std::move(handed_.front());
-        handed_.pop_front();
-        writing_ = true;
-        changed_.notify_all();
+        Batch batch = std::move(waiting_.front());
+        waiting_.pop_front();
         lock.unlock();
-        std::string failure = WriteLines(batch);
-        for (Log *log : batch.logs) {
-            if (std::find(unwritten.begin(), unwritten.end(), log) == unwritten.end()) {
-                unwritten.push_back(log);
-            }
+        FormatLines(batch);
+        lock.lock();
+        const uint64_t number = batch.number;
+        toWrite_.emplace(number, std::move(batch));
+        if (number == nextToWrite_) {
+            formatted_.notify_one();
         }
+    }
+}
+
+void JobLogWriter::Write() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto turnCame = [this] {
+            return !toWrite_.empty() && toWrite_.begin()->first == nextToWrite_;
+        };
+        formatted_.wait(lock, [&] { return turnCame() || (stop_ && inFlight_ == 0); });
+        if (!turnCame()) {
+            return;
+        }
+        Batch batch = std::move(toWrite_.begin()->second);
+        toWrite_.erase(toWrite_.begin());
+        lock.unlock();
+        std::string failure = WritePieces(batch);
         const uint64_t request = std::exchange(batch.writeOutRequest, 0);
-        batch.logs.clear();
         if (request != 0) {
-            for (Log *log : unwritten) {
-                std::string error = WriteOut(*log);
-                if (failure.empty()) {
-                    failure = std::move(error);
-                }
-            }
-            unwritten.clear();
             lock.lock();
             writtenOut_ = request;
             lock.unlock();
-            // Still counted as writing, so that a Flush returns only after the notice.
+            // Still in flight, so that a Flush returns only after the notice.
             if (writtenOutNotice_) {
                 writtenOutNotice_();
             }
         }
         lock.lock();
-        if (request != 0 && handed_.empty()) {
+        ++nextToWrite_;
+        --inFlight_;
+        if (request != 0 && inFlight_ == 0) {
             // Caught up with at a quiet moment: what a burst of lines took goes back to
             // the system, so that the printer stays as small however long it runs.
             spare_.clear();
@@ -239,63 +232,56 @@ void JobLogWriter::Run() {
         } else {
             // Emptied, it keeps its storage for a batch to come.
             spare_.push_back(std::move(batch));
-            batch = Batch{};
         }
-        writing_ = false;
         if (failure_.empty()) {
             failure_ = std::move(failure);
         }
-        changed_.notify_all();
+        written_.notify_all();
     }
 }
 
-std::string JobLogWriter::WriteLines(Batch &batch) {
-    std::string failure;
+void JobLogWriter::FormatLines(Batch &batch) {
     const std::string_view meanings = batch.meanings;
+    std::string &text = batch.text;
     for (const Line &line : batch.lines) {
-        Log &log = *line.log;
-        if (line.raw) {
-            const std::string_view bytes = meanings.substr(line.meaningStart, line.meaningLength);
-            if (log.buffered.size() < log.used + bytes.size()) {
-                log.buffered.resize(log.used + bytes.size());
-            }
-            std::copy(bytes.begin(), bytes.end(), log.buffered.data() + log.used);
-            log.used += bytes.size();
+        const size_t start = text.size();
+        const std::string_view meaning = meanings.substr(line.meaningStart, line.meaningLength);
+        if (line.kind == Kind::Raw) {
+            text += meaning;
         } else {
-            WriteLine(log, line, meanings);
-        }
-        if (log.used >= kLogChunk) {
-            std::string error = WriteOut(log);
-            if (failure.empty()) {
-                failure = std::move(error);
+            const auto shown =
+                std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
+            AppendLogLineHead(text, line.offset, shown, line.size);
+            if (line.kind == Kind::Text) {
+                text += "text ";
+                AppendQuotedPrinterText(text, line.textHost, meaning);
+            } else {
+                text += meaning;
             }
+            text += '\n';
+        }
+        if (!batch.pieces.empty() && batch.pieces.back().log == line.log) {
+            batch.pieces.back().length += text.size() - start;
+        } else {
+            batch.pieces.push_back(Piece{line.log, start, text.size() - start});
         }
     }
     batch.lines.clear();
     batch.meanings.clear();
+}
+
+std::string JobLogWriter::WritePieces(Batch &batch) {
+    std::string failure;
+    for (const Piece &piece : batch.pieces) {
+        if (std::fwrite(batch.text.data() + piece.start, 1, piece.length, piece.log->file.get()) !=
+                piece.length &&
+            failure.empty()) {
+            failure = Failure("cannot write", piece.log->path);
+        }
+    }
+    batch.pieces.clear();
+    batch.text.clear();
     return failure;
-}
-
-void JobLogWriter::WriteLine(Log &log, const Line &line, std::string_view meanings) {
-    const auto shown = std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
-    const std::string_view meaning = meanings.substr(line.meaningStart, line.meaningLength);
-    const size_t room = log.used + LogLineRoom(shown.size(), meaning);
-    if (log.buffered.size() < room) {
-        log.buffered.resize(room);
-    }
-    char *end =
-        WriteLogLine(log.buffered.data() + log.used, line.offset, shown, line.size, meaning);
-    *end++ = '\n';
-    log.used = static_cast<size_t>(end - log.buffered.data());
-}
-
-std::string JobLogWriter::WriteOut(Log &log) {
-    std::string error;
-    if (log.used > 0 && std::fwrite(log.buffered.data(), 1, log.used, log.file.get()) != log.used) {
-        error = Failure("cannot write", log.path);
-    }
-    log.used = 0;
-    return error;
 }
 
 std::string JobLogWriter::TakeFailure() {

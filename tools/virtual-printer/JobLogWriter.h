@@ -19,17 +19,19 @@
 
 namespace vprinter {
 
-// The job logs of the --out folder, formatted and written on a thread of their own, so
+// The job logs of the --out folder, formatted and written on threads of their own, so
 // that a stream pouring in is interpreted while the lines of its last commands are
-// written: lines are handed over a batch at a time (a few batches may wait), and each
-// log is written a hundred kilobytes or so at a time. Append, Flush and the destructor
-// belong to callers that take turns (the output folder is used under one lock).
+// written: lines are handed over a batch at a time (a few batches may wait), several
+// batches are formatted at once, and each is written in its turn, a log's lines at a time.
+// Append, Flush and the destructor belong to callers that take turns (the output folder is
+// used under one lock).
 class JobLogWriter {
   public:
     // The bytes of a command shown in its log line; past them, the line gives the count.
     static constexpr size_t kShownBytes = 32;
 
-    JobLogWriter() = default;
+    // FORMATTERS threads format batches side by side.
+    explicit JobLogWriter(size_t formatters = 1) : formatterCount_(formatters) {}
     ~JobLogWriter();
     JobLogWriter(const JobLogWriter &) = delete;
     JobLogWriter &operator=(const JobLogWriter &) = delete;
@@ -53,9 +55,10 @@ class JobLogWriter {
     // Called on the writing thread each time a request is done; set before the first.
     void OnWrittenOut(std::function<void()> notice) { writtenOutNotice_ = std::move(notice); }
 
-    // The text of one log line, without its line end.
-    static void AppendLogLine(std::string &text, uint64_t offset, std::span<const uint8_t> shown,
-                              size_t size, std::string_view meaning);
+    // The start of a log line: the offset, the bytes shown and the blanks before the
+    // meaning.
+    static void AppendLogLineHead(std::string &text, uint64_t offset,
+                                  std::span<const uint8_t> shown, size_t size);
 
     struct FileCloser {
         void operator()(std::FILE *file) const { std::fclose(file); }
@@ -63,13 +66,14 @@ class JobLogWriter {
     struct Log {
         std::unique_ptr<std::FILE, FileCloser> file;
         std::string path;
-        // The writing thread's while it runs: the first USED bytes wait to be written,
-        // the rest is room for the next lines.
-        std::string buffered;
-        size_t used = 0;
     };
 
   private:
+    enum class Kind : uint8_t {
+        Command,  // the meaning is the command's
+        Text,     // the meaning is the run's bytes, quoted when formatted
+        Raw,      // the meaning is bytes to write as they are, not a log line
+    };
     struct Line {
         Log *log = nullptr;
         uint64_t offset = 0;
@@ -77,42 +81,58 @@ class JobLogWriter {
         std::array<uint8_t, kShownBytes> shown{};
         size_t meaningStart = 0;  // in the batch's meanings
         size_t meaningLength = 0;
-        bool raw = false;  // the meaning is bytes to write as they are, not a log line
+        int textHost = 0;
+        Kind kind = Kind::Command;
+    };
+    // A stretch of a batch's text that goes to one log.
+    struct Piece {
+        Log *log = nullptr;
+        size_t start = 0;
+        size_t length = 0;
     };
     struct Batch {
         std::vector<Line> lines;
-        std::string meanings;          // one after the other, so that a line costs no allocation
-        std::vector<Log *> logs;       // that its lines go to
-        uint64_t writeOutRequest = 0;  // once its lines are written, the logs are written out
+        std::string meanings;  // one after the other, so that a line costs no allocation
+        std::string text;      // the lines formatted
+        std::vector<Piece> pieces;
+        uint64_t number = 0;           // in the order handed over, from 1
+        uint64_t writeOutRequest = 0;  // once its lines are written, the request is done
         bool empty() const { return lines.empty() && writeOutRequest == 0; }
     };
 
-    Line &AddLine(Log &log, std::string_view meaning);
+    Line &AddLine(Log &log, std::string_view meaning, Kind kind);
     // Hands the batch being filled over once it is full.
     std::string HandOverWhenFull();
-    // Gives the batch being filled to the writing thread, once the one before is taken.
+    // Gives the batch being filled to the formatting threads, once there is room for it.
     void HandOver(std::unique_lock<std::mutex> &lock);
-    void Run();
-    static std::string WriteLines(Batch &batch);
-    // Formats a line into the room past what its log holds.
-    static void WriteLine(Log &log, const Line &line, std::string_view meanings);
-    static std::string WriteOut(Log &log);
+    void StartThreads();
+    void Format();
+    void Write();
+    static void FormatLines(Batch &batch);
+    static std::string WritePieces(Batch &batch);
     std::string TakeFailure();
 
     std::map<std::string, Log> logs_;  // by path; a log stays where it is once opened
     Batch filling_;
+    const size_t formatterCount_;
+    std::vector<std::thread> formatters_;
+    std::thread writer_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable handedOver_;  // to the formatting threads
+    std::condition_variable formatted_;   // to the writing thread
+    std::condition_variable written_;     // to the appender
     // Under mutex_:
-    std::deque<Batch> handed_;
+    std::deque<Batch> waiting_;          // to be formatted
+    std::map<uint64_t, Batch> toWrite_;  // formatted, by number
+    uint64_t handedOverCount_ = 0;
+    uint64_t nextToWrite_ = 1;
+    size_t inFlight_ = 0;  // handed over and not yet written
     std::vector<Batch> spare_;
-    bool writing_ = false;
     bool stop_ = false;
     std::string failure_;
     uint64_t requested_ = 0;
     uint64_t writtenOut_ = 0;
     std::function<void()> writtenOutNotice_;
-    std::thread thread_;
 };
 
 }  // namespace vprinter

@@ -70,10 +70,11 @@ JobLogWriter::Log *OutputFolder::WriterLog(JobLogWriter &writer,
 
 std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
     std::string line;
-    JobLogWriter::AppendLogLine(
+    JobLogWriter::AppendLogLineHead(
         line, entry.offset,
         entry.bytes.first(std::min(entry.bytes.size(), JobLogWriter::kShownBytes)),
-        entry.bytes.size(), entry.meaning);
+        entry.bytes.size());
+    AppendMeaning(line, entry);
     return line;
 }
 

@@ -63,7 +63,9 @@ class OutputFolder {
 
     std::string folder_;
     std::map<std::string, File> files_;
-    JobLogWriter logs_;
+    // The job logs take the most formatting: several threads share it.
+    static constexpr size_t kLogFormatters = 3;
+    JobLogWriter logs_{kLogFormatters};
     std::map<std::string, JobLogWriter::Log *> jobLogs_;  // by stream
     // The captures are written as the logs are, on a thread of their own.
     JobLogWriter captures_;

@@ -129,7 +129,7 @@ TEST(CodePageOracle, TextQuotedFromTheBytesReadsAsTheDecodedTextQuoted) {
             state.codePage = code;
             state.chineseMode = chinese;
             std::string direct = "text ";
-            vprinter::AppendQuotedPrinterText(direct, state, every);
+            vprinter::AppendQuotedPrinterText(direct, vprinter::PrinterTextHost(state), every);
             std::string decoded = "text ";
             vprinter::AppendQuoted(decoded,
                                    vprinter::Utf8(vprinter::DecodePrinterText(state, every)));

@@ -746,7 +746,7 @@ TEST_P(BlockTest, DecodesTheSameWhenItArrivesByteByByte) {
     Decode(split, c.before);
     std::vector<std::string> meanings;
     StreamInterpreter interpreter(
-        split, nullptr, [&](const LogEntry &entry) { meanings.emplace_back(entry.meaning); });
+        split, nullptr, [&](const LogEntry &entry) { meanings.emplace_back(MeaningOf(entry)); });
     for (uint8_t byte : c.block) {
         interpreter.Feed({&byte, 1});
     }
@@ -847,7 +847,7 @@ TEST(InterpreterTest, MultipleLogoDownloadSpansSeveralSends) {
     PrinterState state;
     std::vector<std::string> meanings;
     StreamInterpreter interpreter(
-        state, nullptr, [&](const LogEntry &entry) { meanings.emplace_back(entry.meaning); });
+        state, nullptr, [&](const LogEntry &entry) { meanings.emplace_back(MeaningOf(entry)); });
     interpreter.Feed(Hex("1C 71 02"));
     interpreter.Feed(Concat({Hex("01 00 01 00"), Repeat(0x11, 8)}));
     EXPECT_TRUE(meanings.empty());
@@ -865,7 +865,7 @@ TEST(InterpreterTest, ALongRunOfZerosIsLoggedWhileItIsStillArriving) {
     PrinterState state;
     std::vector<std::pair<uint64_t, std::string>> entries;
     StreamInterpreter interpreter(state, nullptr, [&](const LogEntry &entry) {
-        entries.emplace_back(entry.offset, entry.meaning);
+        entries.emplace_back(entry.offset, MeaningOf(entry));
     });
     const uint8_t zero = 0;
     for (int i = 0; i < 4096; ++i) {
@@ -924,7 +924,7 @@ TEST(InterpreterTest, FlushPrintsAPendingTextRunAndEndsTheJobOnce) {
     RecordingSink sink;
     std::vector<std::string> meanings;
     StreamInterpreter interpreter(
-        state, &sink, [&](const LogEntry &entry) { meanings.emplace_back(entry.meaning); });
+        state, &sink, [&](const LogEntry &entry) { meanings.emplace_back(MeaningOf(entry)); });
     interpreter.Feed(Text("ab"));
     interpreter.Feed(Text("cd"));
     EXPECT_TRUE(meanings.empty());
@@ -947,7 +947,7 @@ TEST(InterpreterTest, AnEndlessLineIsPrintedInPiecesWithoutSplittingACharacter) 
     std::string printed;
     StreamInterpreter interpreter(state, nullptr, [&](const LogEntry &entry) {
         pieces.emplace_back(entry.offset, entry.bytes.size());
-        printed += entry.meaning;
+        printed += MeaningOf(entry);
     });
     interpreter.Feed(line);
     interpreter.Flush();

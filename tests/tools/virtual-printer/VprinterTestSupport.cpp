@@ -118,7 +118,7 @@ Decoded Decode(PrinterState &state, const std::vector<uint8_t> &bytes, PrintSink
                bool flush) {
     Decoded decoded;
     StreamInterpreter interpreter(state, sink, [&](const LogEntry &entry) {
-        decoded.meanings.emplace_back(entry.meaning);
+        decoded.meanings.emplace_back(MeaningOf(entry));
         decoded.offsets.push_back(entry.offset);
     });
     decoded.reply = interpreter.Feed(bytes);

@@ -66,7 +66,7 @@ std::vector<std::string> Interpret(std::span<const uint8_t> bytes, size_t piece)
     std::vector<std::string> log;
     vprinter::StreamInterpreter interpreter(state, &sink, [&](const vprinter::LogEntry &entry) {
         log.push_back(std::to_string(entry.offset) + " " + std::to_string(entry.bytes.size()) +
-                      " " + std::string(entry.meaning));
+                      " " + vprinter::MeaningOf(entry));
     });
     for (size_t pos = 0; pos < bytes.size(); pos += piece) {
         interpreter.Feed(bytes.subspan(pos, std::min(piece, bytes.size() - pos)));
