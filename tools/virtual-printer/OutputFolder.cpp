@@ -78,20 +78,8 @@ std::string OutputFolder::FormatLogLine(const LogEntry &entry) {
     return line;
 }
 
-std::string OutputFolder::AppendLog(const std::string &stream, const LogEntry &entry) {
-    if (!enabled()) {
-        return {};
-    }
-    if (lastLog_ == nullptr || stream != lastStream_) {
-        std::string error;
-        JobLogWriter::Log *log = WriterLog(logs_, jobLogs_, stream, ".log", error);
-        if (log == nullptr) {
-            return error;
-        }
-        lastStream_ = stream;
-        lastLog_ = log;
-    }
-    return logs_.Append(*lastLog_, entry);
+JobLogWriter::Log *OutputFolder::JobLog(const std::string &stream, std::string &error) {
+    return WriterLog(logs_, jobLogs_, stream, ".log", error);
 }
 
 std::string OutputFolder::AppendLine(const std::string &name, const std::string &line) {

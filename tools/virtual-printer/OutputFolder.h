@@ -32,8 +32,12 @@ class OutputFolder {
 
     // Each returns an empty text or the reason of the failure.
     std::string AppendRaw(const std::string &stream, std::span<const uint8_t> bytes);
-    // Into the job log of STREAM (STREAM.log).
-    std::string AppendLog(const std::string &stream, const LogEntry &entry);
+    // The job log of STREAM (STREAM.log), opened the first time; null (and the reason in
+    // ERROR) on failure. It stays the same while the folder is open.
+    JobLogWriter::Log *JobLog(const std::string &stream, std::string &error);
+    std::string AppendLog(JobLogWriter::Log &log, const LogEntry &entry) {
+        return logs_.Append(log, entry);
+    }
     std::string AppendLine(const std::string &file, const std::string &line);
     std::string WriteState(const std::string &json);
     // Writes out what the job logs hold buffered.
@@ -70,9 +74,6 @@ class OutputFolder {
     // The captures are written as the logs are, on a thread of their own.
     JobLogWriter captures_;
     std::map<std::string, JobLogWriter::Log *> captureFiles_;  // by stream
-    // The stream of the last line, whose log the next line most likely goes to.
-    std::string lastStream_;
-    JobLogWriter::Log *lastLog_ = nullptr;
 };
 
 }  // namespace vprinter

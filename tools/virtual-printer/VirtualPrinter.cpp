@@ -42,6 +42,7 @@ bool NothingWaiting(int fd) {
 
 struct VirtualPrinter::Stream {
     std::string name;
+    JobLogWriter::Log *jobLog = nullptr;  // of the output folder, once opened
     Side side = Side::Printing;
     std::unique_ptr<StreamInterpreter> interpreter;
     Clock::time_point lastData = Clock::now();
@@ -77,7 +78,14 @@ VirtualPrinter::Stream &VirtualPrinter::StreamNamed(const std::string &name) {
     Stream *raw = stream.get();
     stream->interpreter =
         std::make_unique<StreamInterpreter>(state_, sink, [this, raw](const LogEntry &entry) {
-            Report(output_.AppendLog(raw->name, entry));
+            if (raw->jobLog == nullptr && output_.enabled()) {
+                std::string error;
+                raw->jobLog = output_.JobLog(raw->name, error);
+                Report(error);
+            }
+            if (raw->jobLog != nullptr) {
+                Report(output_.AppendLog(*raw->jobLog, entry));
+            }
             if (options_.keepInMemory) {
                 raw->logLines.push_back(OutputFolder::FormatLogLine(entry));
             }
