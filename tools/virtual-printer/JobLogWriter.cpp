@@ -27,6 +27,11 @@ std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// A line's head: the offset's digits (at least eight), two blanks, the bytes, two blanks.
+constexpr size_t LogLineHeadRoom(size_t shown) {
+    return 20 + 2 + ShownHexBytesRoom(shown) + 2;
+}
+
 }  // namespace
 
 JobLogWriter::~JobLogWriter() {
@@ -52,7 +57,7 @@ void JobLogWriter::AppendLogLineHead(std::string &text, uint64_t offset,
     // The offset in at least eight decimal digits, zeros first.
     constexpr ptrdiff_t kOffsetDigits = 8;
     const size_t start = text.size();
-    text.resize(start + 20 + 2 + ShownHexBytesRoom(shown.size()) + 2);
+    text.resize(start + LogLineHeadRoom(shown.size()));
     char digits[20];
     const char *digitsEnd = std::to_chars(digits, digits + sizeof digits, offset).ptr;
     const ptrdiff_t length = digitsEnd - digits;
@@ -82,6 +87,20 @@ JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &erro
     return &logs_.emplace(path, Log{decltype(Log::file)(file), path}).first->second;
 }
 
+namespace {
+
+// The most text a line of LENGTH bytes of meaning takes as formatted, and on the way.
+size_t LineRoom(size_t length, bool raw, bool text) {
+    if (raw) {
+        return length;
+    }
+    // A quoted character takes at most four bytes (\xNN), and the quotes two.
+    return LogLineHeadRoom(JobLogWriter::kShownBytes) +
+           (text ? sizeof "text " + length * 4 + 2 : length) + 1;
+}
+
+}  // namespace
+
 JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning, Kind kind) {
     Line &line = filling_.lines.emplace_back();
     line.log = &log;
@@ -89,6 +108,7 @@ JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning, Ki
     line.meaningStart = filling_.meanings.size();
     line.meaningLength = meaning.size();
     filling_.meanings += meaning;
+    filling_.textRoom += LineRoom(meaning.size(), kind == Kind::Raw, kind == Kind::Text);
     return line;
 }
 
@@ -146,6 +166,7 @@ void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
         return;
     }
     written_.wait(lock, [this] { return inFlight_ < formatters_.size() + kWaitingBatches; });
+    filling_.text.reserve(filling_.textRoom);
     filling_.number = ++handedOverCount_;
     ++inFlight_;
     waiting_.push_back(std::move(filling_));
@@ -268,6 +289,7 @@ void JobLogWriter::FormatLines(Batch &batch) {
     }
     batch.lines.clear();
     batch.meanings.clear();
+    batch.textRoom = 0;
 }
 
 std::string JobLogWriter::WritePieces(Batch &batch) {

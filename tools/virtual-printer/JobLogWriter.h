@@ -94,6 +94,9 @@ class JobLogWriter {
         std::vector<Line> lines;
         std::string meanings;  // one after the other, so that a line costs no allocation
         std::string text;      // the lines formatted
+        // Room enough for the text, made on the appender's thread: a formatting thread's
+        // own heap would keep what it once took.
+        size_t textRoom = 0;
         std::vector<Piece> pieces;
         uint64_t number = 0;           // in the order handed over, from 1
         uint64_t writeOutRequest = 0;  // once its lines are written, the request is done
