@@ -316,8 +316,17 @@ std::string_view CodePageLabel(int code) {
 }
 
 int HostCodePage(int code) {
-    const CodePageRow *row = Find(code);
-    return row != nullptr ? row->host : kDefaultHost;
+    // Looked up for every text run: a table of every table number, worked out when built.
+    static constexpr std::array<int, 256> kHostOf = [] {
+        std::array<int, 256> hosts{};
+        hosts.fill(kDefaultHost);
+        for (const CodePageRow &row : kCodePages) {
+            hosts[static_cast<size_t>(row.code)] = row.host;
+        }
+        return hosts;
+    }();
+    return code >= 0 && code < static_cast<int>(kHostOf.size()) ? kHostOf[static_cast<size_t>(code)]
+                                                                : kDefaultHost;
 }
 
 std::u16string DecodeCodePage(std::string_view bytes, int host) {

@@ -15,13 +15,9 @@ namespace vprinter {
 
 namespace {
 
-// Lines handed over at a time, and the batches that may wait beyond those being formatted:
-// a few small batches ride out the moments the file system keeps the writer waiting, and
-// hold little memory.
-constexpr size_t kBatchLines = 8192;
+// The batches that may wait beyond those being formatted: a few small batches ride out
+// the moments the file system keeps the writer waiting, and hold little memory.
 constexpr size_t kWaitingBatches = 3;
-// A batch is handed over sooner when its texts (or captured bytes) come to this much.
-constexpr size_t kBatchBytes = size_t{1} << 20;
 
 std::string Failure(const std::string &what, const std::string &path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -87,51 +83,16 @@ JobLogWriter::Log *JobLogWriter::Open(const std::string &path, std::string &erro
     return &logs_.emplace(path, Log{decltype(Log::file)(file), path}).first->second;
 }
 
-namespace {
-
-// The most text a line of LENGTH bytes of meaning takes as formatted, and on the way.
-size_t LineRoom(size_t length, bool raw, bool text) {
-    if (raw) {
+size_t JobLogWriter::LineRoom(size_t length, Kind kind) {
+    if (kind == Kind::Raw) {
         return length;
     }
     // A quoted character takes at most four bytes (\xNN), and the quotes two.
-    return LogLineHeadRoom(JobLogWriter::kShownBytes) +
-           (text ? sizeof "text " + length * 4 + 2 : length) + 1;
+    return LogLineHeadRoom(kShownBytes) +
+           (kind == Kind::Text ? sizeof "text " + length * 4 + 2 : length) + 1;
 }
 
-}  // namespace
-
-JobLogWriter::Line &JobLogWriter::AddLine(Log &log, std::string_view meaning, Kind kind) {
-    Line &line = filling_.lines.emplace_back();
-    line.log = &log;
-    line.kind = kind;
-    line.meaningStart = filling_.meanings.size();
-    line.meaningLength = meaning.size();
-    filling_.meanings += meaning;
-    filling_.textRoom += LineRoom(meaning.size(), kind == Kind::Raw, kind == Kind::Text);
-    return line;
-}
-
-std::string JobLogWriter::Append(Log &log, const LogEntry &entry) {
-    const bool text = entry.textHost != 0;
-    Line &line =
-        AddLine(log, text ? AsText(entry.bytes) : entry.meaning, text ? Kind::Text : Kind::Command);
-    line.offset = entry.offset;
-    line.size = entry.bytes.size();
-    line.textHost = entry.textHost;
-    std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes), line.shown.begin());
-    return HandOverWhenFull();
-}
-
-std::string JobLogWriter::AppendRaw(Log &log, std::span<const uint8_t> bytes) {
-    AddLine(log, AsText(bytes), Kind::Raw);
-    return HandOverWhenFull();
-}
-
-std::string JobLogWriter::HandOverWhenFull() {
-    if (filling_.lines.size() < kBatchLines && filling_.meanings.size() < kBatchBytes) {
-        return {};
-    }
+std::string JobLogWriter::HandOverFull() {
     std::unique_lock lock(mutex_);
     StartThreads();
     HandOver(lock);
@@ -174,6 +135,8 @@ void JobLogWriter::HandOver(std::unique_lock<std::mutex> &lock) {
     if (!spare_.empty()) {
         filling_ = std::move(spare_.back());
         spare_.pop_back();
+    } else {
+        filling_.lines.reserve(kBatchLines);
     }
     handedOver_.notify_one();
 }

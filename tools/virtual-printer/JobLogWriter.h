@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/virtual-printer/Bytes.h"
 #include "tools/virtual-printer/Interpreter.h"
 
 namespace vprinter {
@@ -41,9 +43,22 @@ class JobLogWriter {
     Log *Open(const std::string &path, std::string &error);
     // Appends a line to a log; returns an empty text or the reason of the writing
     // thread's failure since last asked.
-    std::string Append(Log &log, const LogEntry &entry);
+    std::string Append(Log &log, const LogEntry &entry) {
+        const bool text = entry.textHost != 0;
+        Line &line = AddLine(log, text ? AsText(entry.bytes) : entry.meaning,
+                             text ? Kind::Text : Kind::Command);
+        line.offset = entry.offset;
+        line.size = entry.bytes.size();
+        line.textHost = entry.textHost;
+        std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), kShownBytes),
+                    line.shown.begin());
+        return Full() ? HandOverFull() : std::string();
+    }
     // Appends BYTES as they are (a capture); returns as Append does.
-    std::string AppendRaw(Log &log, std::span<const uint8_t> bytes);
+    std::string AppendRaw(Log &log, std::span<const uint8_t> bytes) {
+        AddLine(log, AsText(bytes), Kind::Raw);
+        return Full() ? HandOverFull() : std::string();
+    }
     // Returns once every line appended so far is written, with the first failure since
     // last asked.
     std::string Flush();
@@ -69,6 +84,11 @@ class JobLogWriter {
     };
 
   private:
+    // Lines handed over at a time; a batch is handed over sooner when its texts (or
+    // captured bytes) come to kBatchBytes.
+    static constexpr size_t kBatchLines = 8192;
+    static constexpr size_t kBatchBytes = size_t{1} << 20;
+
     enum class Kind : uint8_t {
         Command,  // the meaning is the command's
         Text,     // the meaning is the run's bytes, quoted when formatted
@@ -103,9 +123,24 @@ class JobLogWriter {
         bool empty() const { return lines.empty() && writeOutRequest == 0; }
     };
 
-    Line &AddLine(Log &log, std::string_view meaning, Kind kind);
-    // Hands the batch being filled over once it is full.
-    std::string HandOverWhenFull();
+    // Appended for every line: kept where the compiler sees it.
+    Line &AddLine(Log &log, std::string_view meaning, Kind kind) {
+        Line &line = filling_.lines.emplace_back();
+        line.log = &log;
+        line.kind = kind;
+        line.meaningStart = filling_.meanings.size();
+        line.meaningLength = meaning.size();
+        filling_.meanings += meaning;
+        filling_.textRoom += LineRoom(meaning.size(), kind);
+        return line;
+    }
+    // The most text a line of LENGTH bytes of meaning takes as formatted, and on the way.
+    static size_t LineRoom(size_t length, Kind kind);
+    bool Full() const {
+        return filling_.lines.size() >= kBatchLines || filling_.meanings.size() >= kBatchBytes;
+    }
+    // Hands the full batch being filled over; returns as Append does.
+    std::string HandOverFull();
     // Gives the batch being filled to the formatting threads, once there is room for it.
     void HandOver(std::unique_lock<std::mutex> &lock);
     void StartThreads();
