@@ -60,10 +60,11 @@ QString Layout(int id) {
 }
 }  // namespace
 
+// No style hint: fontconfig takes "Sans Serif" for sans-serif either way, and asked for as
+// Qt's own default font is, the window's font shares the fallbacks Qt looks up for the
+// family with that font instead of having them looked up once more.
 QFont CKORVEXDlg::WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"), 10);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return QFont(QStringLiteral("Sans Serif"), 10);
 }
 
 void CKORVEXDlg::BuildControls() {
