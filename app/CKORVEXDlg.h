@@ -51,7 +51,8 @@ class CKORVEXDlg : public QDialog {
     // this way).
     static void RegisterClosingStep(std::function<void()> step);
 
-    // The window's font ("Sans Serif", 10 points), which its controls and menus inherit.
+    // The window's font ("Sans Serif", 10 points, by the family it resolved to at the
+    // start), which its controls and menus inherit.
     static QFont WindowFont();
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);

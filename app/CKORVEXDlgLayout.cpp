@@ -9,6 +9,7 @@
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
+#include "controls/HanFont.h"
 #include "controls/KorvexDialog.h"
 #include "controls/ListLines.h"
 #include "controls/Resources.h"
@@ -60,10 +61,13 @@ QString Layout(int id) {
 }
 }  // namespace
 
+// "Sans Serif" by the family it resolved to at the start, so that neither the window's
+// Latin nor its Chinese text resolves the alias again. No style hint: fontconfig takes
+// "Sans Serif" for sans-serif either way, and asked for as Qt's own default font is, the
+// window's font shares the fallbacks Qt looks up for the family with that font instead of
+// having them looked up once more.
 QFont CKORVEXDlg::WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"), 10);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return QFont(ResolvedFamily(QStringLiteral("Sans Serif")), 10);
 }
 
 void CKORVEXDlg::BuildControls() {

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QPalette>
 #include <QSocketNotifier>
+#include <QStandardItemModel>
 
 SerialPortList::SerialPortList(QWidget *parent) : QComboBox(parent) {
     // The box is narrower than its entries; the whole entry shows when the mouse rests.
@@ -22,18 +23,23 @@ void SerialPortList::refresh() {
     const QSignalBlocker quiet(this);
     clear();
     const QColor absent = palette().color(QPalette::Disabled, QPalette::Text);
+    // The entries are made whole and handed to the list at once: one insertion for the
+    // box to take in, instead of up to five changes for each of the 255 entries.
+    QList<QStandardItem *> rows;
+    rows.reserve(qsizetype(entries.size()));
     for (const SerialPortEntry &entry : entries) {
         const QString text = QString::fromStdU16String(SerialPortEntryText(entry));
-        addItem(text);
-        const int index = count() - 1;
-        setItemData(index, QString::fromStdU16String(entry.name), kNameRole);
-        setItemData(index, entry.present, kPresentRole);
-        setItemData(index, text, Qt::ToolTipRole);
+        auto *row = new QStandardItem(text);
+        row->setData(QString::fromStdU16String(entry.name), kNameRole);
+        row->setData(entry.present, kPresentRole);
+        row->setData(text, Qt::ToolTipRole);
         // An absent device stays selectable; it is only shown paler.
         if (!entry.present) {
-            setItemData(index, absent, Qt::ForegroundRole);
+            row->setData(absent, Qt::ForegroundRole);
         }
+        rows.append(row);
     }
+    static_cast<QStandardItemModel *>(model())->invisibleRootItem()->appendRows(rows);
     // The entries are wider than the box; the list that drops down shows them whole.
     if (dropped_) {
         view()->setMinimumWidth(view()->sizeHintForColumn(0));

@@ -2,8 +2,17 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QResource>
 #include <QStringList>
+
+namespace {
+// Each family the Chinese font was placed after, with the family it resolves to.
+QHash<QString, QString> &ResolvedFamilies() {
+    static QHash<QString, QString> families;
+    return families;
+}
+}  // namespace
 
 QByteArray HanFontData() {
     return QResource(QStringLiteral(":/fonts/KorvexHan.ttf")).uncompressedData();
@@ -15,18 +24,23 @@ bool UseHanFont(const QList<QFont> &fonts) {
     if (QFontDatabase::addApplicationFontFromData(HanFontData()) < 0) {
         return false;
     }
-    QStringList placed;
     for (const QFont &font : fonts) {
         const QString family = font.family();
-        if (placed.contains(family)) {
+        if (ResolvedFamilies().contains(family)) {
             continue;
         }
-        placed << family;
         // Only the family it resolves to is wanted, not the fallbacks of a merged font,
         // and the engine so made is never the one a window's request finds.
         QFont alone(font);
         alone.setStyleStrategy(QFont::NoFontMerging);
-        QFont::insertSubstitutions(family, {QFontInfo(alone).family(), kHanFamily});
+        const QString resolved = QFontInfo(alone).family();
+        QFont::insertSubstitutions(family, {resolved, kHanFamily});
+        QFont::insertSubstitutions(resolved, {kHanFamily});
+        ResolvedFamilies().insert(family, resolved);
     }
     return true;
+}
+
+QString ResolvedFamily(const QString &family) {
+    return ResolvedFamilies().value(family, family);
 }

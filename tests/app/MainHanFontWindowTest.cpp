@@ -7,6 +7,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QMenuBar>
@@ -82,6 +83,23 @@ TEST_F(MainHanFont, LanguageTitleIsDrawnFromTheProgramFontAlone) {
 
     window_->grab();
     EXPECT_FALSE(MapsSystemIdeographs());
+}
+
+// The window asks for the face "Sans Serif" resolves to by its name: the same face at the
+// same size as the alias gives.
+TEST_F(MainHanFont, WindowFontIsTheFaceSansSerifResolvesTo) {
+    Open();
+    QFont alias(QStringLiteral("Sans Serif"), 10);
+    alias.setStyleStrategy(QFont::NoFontMerging);
+    QFont shown = window_->font();
+    shown.setStyleStrategy(QFont::NoFontMerging);
+    const QFontInfo aliasFace(alias);
+    const QFontInfo shownFace(shown);
+    EXPECT_EQ(shownFace.family(), aliasFace.family());
+    EXPECT_EQ(shownFace.styleName(), aliasFace.styleName());
+    EXPECT_EQ(shownFace.pixelSize(), aliasFace.pixelSize());
+    // A family the start did not place is given back as it is.
+    EXPECT_EQ(ResolvedFamily(QStringLiteral("Monospace")), QStringLiteral("Monospace"));
 }
 
 TEST_F(MainHanFont, EveryTextOfBothLanguagesIsInTheWindowsFonts) {
