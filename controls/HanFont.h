@@ -16,10 +16,10 @@ QByteArray HanFontData();
 // Adds the font and places it first among the fallbacks of the given fonts' families
 // (each family once), right after the family it resolves to, and first among that
 // family's own fallbacks, so that Latin text keeps its font and Chinese text is drawn
-// without fontconfig's fallback search or a system collection of every ideograph. A character it
-// lacks still falls back as before. Call once, after the application object is made and before any
-// window is built. False when the font could not be added: the usual fallback then draws every
-// text.
+// without fontconfig's fallback search or a system collection of every ideograph. A
+// character it lacks still falls back as before. Call once, after the application object
+// is made and before any window is built. False when the font could not be added: the
+// usual fallback then draws every text.
 bool UseHanFont(const QList<QFont> &fonts);
 
 // The family UseHanFont found the given one to resolve to; the family itself when
