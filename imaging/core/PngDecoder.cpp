@@ -10,7 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -103,7 +102,8 @@ std::optional<Header> ReadHeader(const uint8_t *data, uint32_t length) {
     return header;
 }
 
-// What the chunks hold, once every one of them has been checked.
+// What the chunks hold, each checked (the IDAT chunks' checksums while their data
+// inflates).
 struct PngFile {
     Header header;
     std::array<Rgb, 256> palette{};
@@ -585,9 +585,20 @@ std::optional<uint32_t> InflateRows(const PngFile &png, const std::vector<Pass> 
     return checksum;
 }
 
+// What converting the rows needs besides the ring, allocated before the inflating thread
+// starts, so that nothing on the converting side can throw while that thread runs.
+struct ConvertingRows {
+    explicit ConvertingRows(const Header &header)
+        : zeros(header.RowBytes(header.width), 0), passRow(header.interlaced ? header.width : 0) {}
+
+    std::vector<uint8_t> zeros;  // the row above the first row of a pass
+    std::vector<Rgb> passRow;    // an interlaced pass's row, before it is spread out
+};
+
 // The rows' checksum, Adler-32 of the inflated image data, when every row is converted.
 std::optional<uint32_t> ConvertRows(const PngFile &png, const std::vector<Pass> &passes,
-                                    RowRing &ring, DecodedPicture &picture) {
+                                    RowRing &ring, ConvertingRows &buffers,
+                                    DecodedPicture &picture) {
     if (!ImageDataIntact(png)) {
         ring.Fail();
         return std::nullopt;
@@ -595,13 +606,11 @@ std::optional<uint32_t> ConvertRows(const PngFile &png, const std::vector<Pass> 
     uint32_t checksum = 1;
     const Header &header = png.header;
     const RowConverter converter(png);
-    const std::vector<uint8_t> zeros(header.RowBytes(header.width), 0);
-    std::vector<Rgb> passRow(header.interlaced ? header.width : 0);
     const size_t step = header.FilterStep();
     uint32_t index = 0;
     for (const Pass &pass : passes) {
         const size_t rowBytes = header.RowBytes(pass.width);
-        const uint8_t *above = zeros.data();
+        const uint8_t *above = buffers.zeros.data();
         for (uint32_t j = 0; j < pass.height; ++j, ++index) {
             if (!ring.AwaitRow(index)) {
                 return std::nullopt;
@@ -610,7 +619,7 @@ std::optional<uint32_t> ConvertRows(const PngFile &png, const std::vector<Pass> 
             uint8_t *samples = row + 1;
             checksum = libdeflate_adler32(checksum, row, 1 + rowBytes);
             const uint32_t y = pass.firstY + j * pass.stepY;
-            Rgb *out = header.interlaced ? passRow.data() : picture.Row(y);
+            Rgb *out = header.interlaced ? buffers.passRow.data() : picture.Row(y);
             if (!Unfilter(row[0], samples, above, rowBytes, step) ||
                 !converter.Convert(samples, pass.width, out)) {
                 ring.Fail();
@@ -619,7 +628,7 @@ std::optional<uint32_t> ConvertRows(const PngFile &png, const std::vector<Pass> 
             if (header.interlaced) {
                 Rgb *pictureRow = picture.Row(y);
                 for (uint32_t i = 0; i < pass.width; ++i) {
-                    pictureRow[pass.firstX + i * pass.stepX] = passRow[i];
+                    pictureRow[pass.firstX + i * pass.stepX] = buffers.passRow[i];
                 }
             }
             above = samples;
@@ -644,6 +653,7 @@ std::optional<DecodedPicture> DecodeWellFormedPng(std::string_view bytes) {
     const std::vector<Pass> passes = Passes(header);
     DecodedPicture picture = DecodedPicture::ForOverwrite(header.width, header.height);
     RowRing ring(1 + header.RowBytes(header.width));
+    ConvertingRows buffers(header);
     std::optional<uint32_t> streamChecksum;
     std::thread inflating;
     try {
@@ -651,7 +661,7 @@ std::optional<DecodedPicture> DecodeWellFormedPng(std::string_view bytes) {
     } catch (const std::system_error &) {
         return std::nullopt;  // no thread to be had: the image library decodes it
     }
-    const std::optional<uint32_t> rowsChecksum = ConvertRows(*png, passes, ring, picture);
+    const std::optional<uint32_t> rowsChecksum = ConvertRows(*png, passes, ring, buffers, picture);
     inflating.join();
     if (!rowsChecksum || !streamChecksum || *rowsChecksum != *streamChecksum) {
         return std::nullopt;
