@@ -1,5 +1,8 @@
 #include "imaging/reader/QtPictureReader.h"
 
+#include "imaging/core/PictureHeaders.h"
+#include "imaging/core/PngDecoder.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -35,9 +38,22 @@ std::optional<PictureSize> HeaderSize(std::string_view bytes) {
     return PictureSize{uint32_t(size.width()), uint32_t(size.height())};
 }
 
+// A well-formed PNG file is decoded by the program itself, as Qt would decode it, in
+// half the time; any other goes to Qt.
+std::optional<DecodedPicture> Decode(std::string_view bytes) {
+    if (IdentifyPictureFormat(bytes) == PictureFormat::Png) {
+        if (std::optional<DecodedPicture> picture = DecodeWellFormedPng(bytes)) {
+            return picture;
+        }
+    }
+    return DecodeWithQt(bytes);
+}
+
+}  // namespace
+
 // The decoded image's own buffer becomes the picture's pixels: Qt's 32-bit ARGB pixels
 // are laid out as Rgb is.
-std::optional<DecodedPicture> Decode(std::string_view bytes) {
+std::optional<DecodedPicture> DecodeWithQt(std::string_view bytes) {
     BytesReader source(bytes);
     QImage image = source.reader().read();
     if (image.isNull()) {
@@ -59,8 +75,6 @@ std::optional<DecodedPicture> Decode(std::string_view bytes) {
                           PixelArray(pixels, size_t(width) * height, owner,
                                      [](void *image) { delete static_cast<QImage *>(image); }));
 }
-
-}  // namespace
 
 const PictureReader &QtPictureReader() {
     static const PictureReader reader{HeaderSize, Decode};

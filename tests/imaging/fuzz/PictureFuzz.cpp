@@ -1,10 +1,12 @@
 // libFuzzer target: any file handed to the picture door, through the program's bitmap
 // reader and Qt's readers, either is refused or gives a picture of its header's size
 // within the bounds, decodes the same each time, and packs into both layouts of the size
-// that size calls for.
+// that size calls for. A PNG file that the program's own PNG decoder takes gives the
+// picture Qt gives for it.
 #include "imaging/reader/QtPictureReader.h"
 #include "imaging/core/OneBitImage.h"
 #include "imaging/core/PictureDecoding.h"
+#include "imaging/core/PngDecoder.h"
 
 #include <QtGlobal>
 
@@ -70,5 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         DecodePictureBytes(bytes, AcceptedPictures::BmpOnly, QtPictureReader());
     CheckPicture(bitmap, size);
     Require(bitmap.problem == PictureProblem::NotBmp || bitmap.problem == first.problem);
+    if (const std::optional<DecodedPicture> own = DecodeWellFormedPng(bytes)) {
+        const std::optional<DecodedPicture> qt = DecodeWithQt(bytes);
+        Require(qt && qt->width == own->width && qt->height == own->height &&
+                std::memcmp(qt->pixels.data(), own->pixels.data(),
+                            own->pixels.size() * sizeof(Rgb)) == 0);
+    }
     return 0;
 }
