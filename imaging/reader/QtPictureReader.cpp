@@ -1,7 +1,7 @@
 #include "imaging/reader/QtPictureReader.h"
 
 #include "imaging/core/PictureHeaders.h"
-#include "imaging/core/PngDecoder.h"
+#include "imaging/reader/PngDecoder.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -10,7 +10,7 @@
 // Qt's image readers behind the picture door (QtPictureReader, declared with the door),
 // for every format but BMP: any format Qt knows, told apart by content, never by the
 // file's name; palette entries resolved to their colours, transparency ignored. A PNG
-// file that the program's own PNG decoder takes (imaging/core/PngDecoder.h) is decoded
+// file that the program's own PNG decoder takes (imaging/reader/PngDecoder.h) is decoded
 // there instead, to the same pixels.
 
 // Qt's readers alone: the picture Qt gives for the file, or nothing when Qt refuses it.

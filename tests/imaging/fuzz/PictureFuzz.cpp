@@ -6,7 +6,7 @@
 #include "imaging/reader/QtPictureReader.h"
 #include "imaging/core/OneBitImage.h"
 #include "imaging/core/PictureDecoding.h"
-#include "imaging/core/PngDecoder.h"
+#include "imaging/reader/PngDecoder.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "imaging/core/PngDecoder.h"
+#include "imaging/reader/PngDecoder.h"
 #include "tests/imaging/BmpFixtures.h"
 #include "tests/imaging/PictureTestData.h"
 #include "tests/imaging/PngFixtures.h"

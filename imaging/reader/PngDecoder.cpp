@@ -1,4 +1,4 @@
-#include "imaging/core/PngDecoder.h"
+#include "imaging/reader/PngDecoder.h"
 
 #include "imaging/core/PictureSize.h"
 
