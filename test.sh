@@ -4,8 +4,8 @@
 #   build/asan      whole program, AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan      Qt-free core only, ThreadSanitizer (Qt itself is not TSan-clean)
 #   build/tsan-windows  the window tests of the long steps (the automatic sender, a long
-#                   step's worker and the link together), ThreadSanitizer with Qt as Debian
-#                   ships it, suppressing only Qt's own internals
+#                   step's worker and the link together) and the PNG decoder's, ThreadSanitizer
+#                   with Qt as Debian ships it, suppressing only Qt's own internals
 #   build/fuzz      Qt-free core with clang, optimised, libFuzzer targets replayed over their corpora
 #   build/memcheck  the picture windows' tests under valgrind, without sanitizers
 #   build/package   release build of the package, installed into a scratch root and run
@@ -42,8 +42,10 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE="ad
 configure_and_test build/asan -DKORVEX_SANITIZE="address;undefined"
 configure_and_test build/tsan -DKORVEX_SANITIZE=thread -DKORVEX_CORE_ONLY=ON -DKORVEX_BENCHMARKS=OFF
 # The window layer under ThreadSanitizer, where Qt allows: Qt is not instrumented, so only
-# the tests of the threads the windows start run here, each case in a process of its own.
-tsan_window_tests=(app_MainConcurrentSendWindowTest app_MainLongStepWindowTest)
+# the tests of the threads the windows start (and of the PNG decoder's inflating thread,
+# which lives beside Qt's readers) run here, each case in a process of its own.
+tsan_window_tests=(app_MainConcurrentSendWindowTest app_MainLongStepWindowTest
+  imaging_PngDecoderWindowTest)
 cmake -S . -B build/tsan-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=thread \
   -DKORVEX_BENCHMARKS=OFF
 cmake --build build/tsan-windows -j "$jobs" --target "${tsan_window_tests[@]}"
