@@ -31,15 +31,15 @@ TEST(PngDecoder, InterlacedOrInPiecesTheSamplesGiveTheSamePicture) {
         for (const auto &[width, height] : sizes) {
             SCOPED_TRACE(testing::Message() << "colour " << int(colour) << ", " << int(depth)
                                             << " bits, " << width << " x " << height);
-            PngSpec spec = PngOfForm(colour, depth, width, height);
-            const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(spec));
+            PngForm png = PngOfForm(colour, depth, width, height);
+            const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(png));
             ASSERT_TRUE(plain);
-            spec.interlaced = true;
-            const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(spec));
+            png.interlaced = true;
+            const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(png));
             ASSERT_TRUE(interlaced);
             EXPECT_TRUE(SamePixels(*plain, *interlaced));
-            spec.pieces = 4;
-            const std::optional<DecodedPicture> pieces = DecodeWellFormedPng(PngFile(spec));
+            png.pieces = 4;
+            const std::optional<DecodedPicture> pieces = DecodeWellFormedPng(PngFile(png));
             ASSERT_TRUE(pieces);
             EXPECT_TRUE(SamePixels(*plain, *pieces));
         }
@@ -53,12 +53,12 @@ TEST(PngDecoder, LargePicturesGoRoundTheRowRing) {
         {6, 16, 4000, 100}, {0, 1, 3, 5000}, {2, 8, 700, 900}};
     for (const auto &[colour, depth, width, height] : cases) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
-        PngSpec spec = PngOfForm(colour, depth, width, height);
-        spec.pieces = 7;
-        const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(spec));
+        PngForm png = PngOfForm(colour, depth, width, height);
+        png.pieces = 7;
+        const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(png));
         ASSERT_TRUE(plain);
-        spec.interlaced = true;
-        const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(spec));
+        png.interlaced = true;
+        const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(png));
         ASSERT_TRUE(interlaced);
         EXPECT_TRUE(SamePixels(*plain, *interlaced));
     }
@@ -68,7 +68,7 @@ TEST(PngDecoder, LargePicturesGoRoundTheRowRing) {
 // grey spread over 0 to 255, grey in all three channels, palette entries with the alpha
 // of the transparency chunk (opaque past its end).
 TEST(PngDecoder, SamplesBecomeTheImageLibrarysPixels) {
-    PngSpec colour16 = PngOfForm(6, 16, 4, 1);
+    PngForm colour16 = PngOfForm(6, 16, 4, 1);
     colour16.samples = {0x0000, 0x0080, 0x0081, 0xFFFF, 0x7F7F, 0x8080, 0x807F, 0x7FFF,
                         0xFFFF, 0xFF7E, 0xFF80, 0x0101, 0x1234, 0xABCD, 0xFEFF, 0x00FF};
     const std::optional<DecodedPicture> wide = DecodeWellFormedPng(PngFile(colour16));
@@ -78,14 +78,14 @@ TEST(PngDecoder, SamplesBecomeTheImageLibrarysPixels) {
     EXPECT_EQ(Channels(wide->At(2, 0)), std::make_tuple(255, 254, 255, 1));
     EXPECT_EQ(Channels(wide->At(3, 0)), std::make_tuple(18, 171, 254, 1));
 
-    PngSpec grey2 = PngOfForm(0, 2, 4, 1);
+    PngForm grey2 = PngOfForm(0, 2, 4, 1);
     grey2.samples = {0, 1, 2, 3};
     const std::optional<DecodedPicture> grey = DecodeWellFormedPng(PngFile(grey2));
     ASSERT_TRUE(grey);
     EXPECT_EQ(Channels(grey->At(1, 0)), std::make_tuple(85, 85, 85, 255));
     EXPECT_EQ(Channels(grey->At(3, 0)), std::make_tuple(255, 255, 255, 255));
 
-    PngSpec palette = PngOfForm(3, 2, 3, 1);
+    PngForm palette = PngOfForm(3, 2, 3, 1);
     palette.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     palette.transparency = std::string("\x00\x80", 2);
     palette.samples = {0, 1, 2};
@@ -98,10 +98,10 @@ TEST(PngDecoder, SamplesBecomeTheImageLibrarysPixels) {
 
 // A stream naming a window smaller than 32 KiB is taken when the picture fits in it.
 TEST(PngDecoder, SmallWindowsAreTakenWhereTheyHoldThePicture) {
-    const PngSpec spec = PngOfForm(2, 8, 5, 3);
+    const PngForm png = PngOfForm(2, 8, 5, 3);
     const std::optional<DecodedPicture> small =
-        DecodeWellFormedPng(PngFileAround(spec, ZlibNamingWindow(PngImageData(spec), 0)));
-    const std::optional<DecodedPicture> usual = DecodeWellFormedPng(PngFile(spec));
+        DecodeWellFormedPng(PngFileAround(png, ZlibNamingWindow(PngImageData(png), 0)));
+    const std::optional<DecodedPicture> usual = DecodeWellFormedPng(PngFile(png));
     ASSERT_TRUE(small && usual);
     EXPECT_TRUE(SamePixels(*small, *usual));
 }
@@ -117,10 +117,10 @@ TEST(PngDecoder, LeavesEveryOtherFileToTheImageLibrary) {
     for (const auto &[colour, transparency] :
          {std::pair<uint8_t, std::string>{0, std::string("\0\x07", 2)},
           {2, std::string("\0\x07\0\x08\0\x09", 6)}}) {
-        PngSpec spec = PngOfForm(colour, 8, 5, 3);
-        ASSERT_TRUE(DecodeWellFormedPng(PngFile(spec)));
-        spec.transparency = transparency;
-        EXPECT_FALSE(DecodeWellFormedPng(PngFile(spec))) << int(colour);
+        PngForm png = PngOfForm(colour, 8, 5, 3);
+        ASSERT_TRUE(DecodeWellFormedPng(PngFile(png)));
+        png.transparency = transparency;
+        EXPECT_FALSE(DecodeWellFormedPng(PngFile(png))) << int(colour);
     }
 }
 

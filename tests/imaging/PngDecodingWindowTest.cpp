@@ -77,11 +77,11 @@ TEST(PngDecoding, EveryFormDecodesAsQtDecodesIt) {
                              << "colour " << int(form.colour) << ", " << int(form.depth)
                              << " bits, transparency " << form.transparency.size() << ", " << width
                              << " x " << height << (interlaced ? ", interlaced" : ""));
-                PngSpec spec = PngOfForm(form.colour, form.depth, width, height, interlaced);
-                spec.transparency = form.transparency;
-                spec.ancillary = {{"gAMA", std::string("\0\0\xB1\x8F", 4)},
-                                  {"tEXt", std::string("Comment\0a picture", 17)}};
-                const std::string file = PngFile(spec);
+                PngForm png = PngOfForm(form.colour, form.depth, width, height, interlaced);
+                png.transparency = form.transparency;
+                png.ancillary = {{"gAMA", std::string("\0\0\xB1\x8F", 4)},
+                                 {"tEXt", std::string("Comment\0a picture", 17)}};
+                const std::string file = PngFile(png);
                 const std::optional<DecodedPicture> qt = DecodeWithQt(file);
                 ASSERT_TRUE(qt);
                 const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
@@ -97,15 +97,15 @@ TEST(PngDecoding, EveryFormDecodesAsQtDecodesIt) {
 }
 
 TEST(PngDecoding, EverySixteenBitValueIsRoundedAsQtRoundsIt) {
-    PngSpec spec = PngOfForm(6, 16, 256, 256);
-    for (size_t i = 0; i < spec.samples.size(); i += 4) {
+    PngForm png = PngOfForm(6, 16, 256, 256);
+    for (size_t i = 0; i < png.samples.size(); i += 4) {
         const auto value = uint16_t(i / 4);
-        spec.samples[i] = value;
-        spec.samples[i + 1] = uint16_t(~value);
-        spec.samples[i + 2] = uint16_t(value * 7);
-        spec.samples[i + 3] = uint16_t(value * 13);
+        png.samples[i] = value;
+        png.samples[i + 1] = uint16_t(~value);
+        png.samples[i + 2] = uint16_t(value * 7);
+        png.samples[i + 3] = uint16_t(value * 13);
     }
-    const std::string file = PngFile(spec);
+    const std::string file = PngFile(png);
     const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
     const std::optional<DecodedPicture> qt = DecodeWithQt(file);
     ASSERT_TRUE(ours && qt);
@@ -124,9 +124,9 @@ TEST(PngDecoding, AncillaryChunksLeaveThePictureAlone) {
         {{"zTXt", std::string("Comment\0\0not deflate", 20)}}};
     for (const auto &ancillary : chunks) {
         SCOPED_TRACE(ancillary.front().first);
-        PngSpec spec = PngOfForm(2, 8, 9, 7);
-        spec.ancillary = ancillary;
-        const std::string file = PngFile(spec);
+        PngForm png = PngOfForm(2, 8, 9, 7);
+        png.ancillary = ancillary;
+        const std::string file = PngFile(png);
         const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
         const std::optional<DecodedPicture> qt = DecodeWithQt(file);
         ASSERT_TRUE(ours && qt);

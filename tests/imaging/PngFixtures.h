@@ -15,7 +15,7 @@
 // bit depth, a palette and transparency, interlaced or not, each row through one of the
 // five filters in turn, the image data in as many IDAT chunks as asked.
 
-struct PngSpec {
+struct PngForm {
     uint32_t width = 1;
     uint32_t height = 1;
     uint8_t colour = 2;  // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
@@ -61,9 +61,9 @@ inline std::string Zlib(const std::string &raw, int windowBits = 15) {
 
 // Samples of every value the depth allows, in no simple order; palette indices stay in
 // a palette of paletteSize entries.
-inline std::vector<uint16_t> PngSamples(const PngSpec &spec, size_t paletteSize = 0) {
-    const size_t count = size_t(spec.width) * spec.height * PngChannels(spec.colour);
-    const uint32_t limit = paletteSize > 0 ? uint32_t(paletteSize) : 1u << spec.depth;
+inline std::vector<uint16_t> PngSamples(const PngForm &png, size_t paletteSize = 0) {
+    const size_t count = size_t(png.width) * png.height * PngChannels(png.colour);
+    const uint32_t limit = paletteSize > 0 ? uint32_t(paletteSize) : 1u << png.depth;
     std::vector<uint16_t> samples(count);
     uint32_t state = 12345;
     for (size_t i = 0; i < count; ++i) {
@@ -81,29 +81,29 @@ inline uint8_t PngPaeth(int left, int up, int upLeft) {
 }
 
 // The rows of a rectangle of samples, packed, each behind its filter byte.
-inline void PngRows(const PngSpec &spec, uint32_t firstX, uint32_t firstY, uint32_t stepX,
+inline void PngRows(const PngForm &png, uint32_t firstX, uint32_t firstY, uint32_t stepX,
                     uint32_t stepY, uint32_t &rowCount, std::string &raw) {
-    const unsigned channels = PngChannels(spec.colour);
-    const unsigned bits = channels * spec.depth;
+    const unsigned channels = PngChannels(png.colour);
+    const unsigned bits = channels * png.depth;
     const size_t step = bits >= 8 ? bits / 8 : 1;
     std::string above;
-    for (uint32_t y = firstY; y < spec.height; y += stepY) {
+    for (uint32_t y = firstY; y < png.height; y += stepY) {
         std::string row;
         unsigned filled = 0;
-        for (uint32_t x = firstX; x < spec.width; x += stepX) {
+        for (uint32_t x = firstX; x < png.width; x += stepX) {
             for (unsigned c = 0; c < channels; ++c) {
-                const uint16_t v = spec.samples[(size_t(y) * spec.width + x) * channels + c];
-                if (spec.depth == 16) {
+                const uint16_t v = png.samples[(size_t(y) * png.width + x) * channels + c];
+                if (png.depth == 16) {
                     row += char(v >> 8);
                     row += char(v);
-                } else if (spec.depth == 8) {
+                } else if (png.depth == 8) {
                     row += char(v);
                 } else {
                     if (filled % 8 == 0) {
                         row += '\0';
                     }
-                    row.back() = char(uint8_t(row.back()) | v << (8 - spec.depth - filled % 8));
-                    filled += spec.depth;
+                    row.back() = char(uint8_t(row.back()) | v << (8 - png.depth - filled % 8));
+                    filled += png.depth;
                 }
             }
         }
@@ -132,72 +132,72 @@ inline void PngRows(const PngSpec &spec, uint32_t firstX, uint32_t firstY, uint3
 }
 
 // The uncompressed image data: every row of every pass with its filter byte.
-inline std::string PngImageData(const PngSpec &spec) {
+inline std::string PngImageData(const PngForm &png) {
     std::string raw;
     uint32_t rowCount = 0;
-    if (!spec.interlaced) {
-        PngRows(spec, 0, 0, 1, 1, rowCount, raw);
+    if (!png.interlaced) {
+        PngRows(png, 0, 0, 1, 1, rowCount, raw);
         return raw;
     }
     static constexpr uint32_t kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
                                               {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
                                               {0, 1, 1, 2}};
     for (const auto &pass : kAdam7) {
-        PngRows(spec, pass[0], pass[1], pass[2], pass[3], rowCount, raw);
+        PngRows(png, pass[0], pass[1], pass[2], pass[3], rowCount, raw);
     }
     return raw;
 }
 
-inline std::string PngHeaderData(const PngSpec &spec) {
-    return PngBigEndian(spec.width) + PngBigEndian(spec.height) + char(spec.depth) +
-           char(spec.colour) + '\0' + '\0' + char(spec.interlaced ? 1 : 0);
+inline std::string PngHeaderData(const PngForm &png) {
+    return PngBigEndian(png.width) + PngBigEndian(png.height) + char(png.depth) + char(png.colour) +
+           '\0' + '\0' + char(png.interlaced ? 1 : 0);
 }
 
 // The file, around the given compressed image data.
-inline std::string PngFileAround(const PngSpec &spec, const std::string &stream) {
+inline std::string PngFileAround(const PngForm &png, const std::string &stream) {
     std::string file("\x89PNG\r\n\x1A\n", 8);
-    file += PngChunk("IHDR", PngHeaderData(spec));
-    for (const auto &[type, data] : spec.ancillary) {
+    file += PngChunk("IHDR", PngHeaderData(png));
+    for (const auto &[type, data] : png.ancillary) {
         file += PngChunk(type, data);
     }
-    if (!spec.palette.empty()) {
+    if (!png.palette.empty()) {
         std::string entries;
-        for (const auto &entry : spec.palette) {
+        for (const auto &entry : png.palette) {
             entries.append(reinterpret_cast<const char *>(entry.data()), 3);
         }
         file += PngChunk("PLTE", entries);
     }
-    if (!spec.transparency.empty()) {
-        file += PngChunk("tRNS", spec.transparency);
+    if (!png.transparency.empty()) {
+        file += PngChunk("tRNS", png.transparency);
     }
-    const size_t piece = stream.size() / spec.pieces + 1;
+    const size_t piece = stream.size() / png.pieces + 1;
     for (size_t at = 0; at < stream.size(); at += piece) {
         file += PngChunk("IDAT", stream.substr(at, piece));
     }
     return file + PngChunk("IEND", "");
 }
 
-inline std::string PngFile(const PngSpec &spec) {
-    return PngFileAround(spec, Zlib(PngImageData(spec)));
+inline std::string PngFile(const PngForm &png) {
+    return PngFileAround(png, Zlib(PngImageData(png)));
 }
 
 // A picture of the given form, its samples spread over every value.
-inline PngSpec PngOfForm(uint8_t colour, uint8_t depth, uint32_t width, uint32_t height,
+inline PngForm PngOfForm(uint8_t colour, uint8_t depth, uint32_t width, uint32_t height,
                          bool interlaced = false) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colour = colour;
-    spec.depth = depth;
-    spec.interlaced = interlaced;
+    PngForm png;
+    png.width = width;
+    png.height = height;
+    png.colour = colour;
+    png.depth = depth;
+    png.interlaced = interlaced;
     if (colour == 3) {
         const size_t entries = std::min<size_t>(size_t{1} << depth, 200);
         for (size_t i = 0; i < entries; ++i) {
-            spec.palette.push_back({uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 31)});
+            png.palette.push_back({uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 31)});
         }
     }
-    spec.samples = PngSamples(spec, spec.palette.size());
-    return spec;
+    png.samples = PngSamples(png, png.palette.size());
+    return png;
 }
 
 struct DamagedPng {
@@ -238,11 +238,11 @@ inline std::string ZlibNamingWindow(const std::string &raw, unsigned windowCode)
 
 // Damaged and doubtful PNG files, each one flaw in a picture that is fine without it.
 inline std::vector<DamagedPng> DamagedPngFiles() {
-    PngSpec spec = PngOfForm(2, 8, 37, 23);
-    spec.pieces = 3;
-    const std::string raw = PngImageData(spec);
+    PngForm png = PngOfForm(2, 8, 37, 23);
+    png.pieces = 3;
+    const std::string raw = PngImageData(png);
     const std::string stream = Zlib(raw);
-    const std::string good = PngFileAround(spec, stream);
+    const std::string good = PngFileAround(png, stream);
 
     std::vector<DamagedPng> files;
     const auto add = [&files](const char *name, std::string file, bool damaged = true) {
@@ -259,37 +259,37 @@ inline std::vector<DamagedPng> DamagedPngFiles() {
     PngPutBigEndian(file, PngChunkAt(file, "IDAT"), 0x7FFFFFF0);
     add("ChunkLongerThanTheFile", file);
 
-    PngSpec lying = spec;
+    PngForm lying = png;
     lying.height += 1;
     add("HeaderClaimsARowMore", PngFileAround(lying, stream));
-    lying = spec;
+    lying = png;
     lying.width += 1;
     add("HeaderClaimsAColumnMore", PngFileAround(lying, stream));
-    lying = spec;
+    lying = png;
     lying.height -= 1;
     add("HeaderClaimsARowLess", PngFileAround(lying, stream), false);
-    lying = spec;
+    lying = png;
     lying.width = 0;
     add("HeaderOfNoWidth", PngFileAround(lying, stream));
-    lying = spec;
+    lying = png;
     lying.depth = 3;
     add("DepthThatNoFormHas", PngFileAround(lying, stream));
 
     std::string badFilter = raw;
     badFilter[0] = 5;
-    add("UnknownRowFilter", PngFileAround(spec, Zlib(badFilter)));
+    add("UnknownRowFilter", PngFileAround(png, Zlib(badFilter)));
     std::string badSum = stream;
     badSum.back() = char(badSum.back() ^ 1);
-    add("StreamChecksumWrong", PngFileAround(spec, badSum));
-    add("StreamCutShort", PngFileAround(spec, stream.substr(0, stream.size() - 10)));
-    add("StreamWithoutItsChecksum", PngFileAround(spec, stream.substr(0, stream.size() - 4)));
-    add("StreamOfARowMore",
-        PngFileAround(spec, Zlib(raw + raw.substr(0, raw.size() / spec.height))), false);
-    add("BytesAfterTheStream", PngFileAround(spec, stream + "xyz"), false);
-    add("NotAZlibStream", PngFileAround(spec, "\x78\x9C" + raw));
+    add("StreamChecksumWrong", PngFileAround(png, badSum));
+    add("StreamCutShort", PngFileAround(png, stream.substr(0, stream.size() - 10)));
+    add("StreamWithoutItsChecksum", PngFileAround(png, stream.substr(0, stream.size() - 4)));
+    add("StreamOfARowMore", PngFileAround(png, Zlib(raw + raw.substr(0, raw.size() / png.height))),
+        false);
+    add("BytesAfterTheStream", PngFileAround(png, stream + "xyz"), false);
+    add("NotAZlibStream", PngFileAround(png, "\x78\x9C" + raw));
 
     // Rows of 300 bytes alike: the stream reaches 300 bytes back, past a window of 256.
-    PngSpec repeated;
+    PngForm repeated;
     repeated.width = 299;
     repeated.height = 4;
     repeated.colour = 0;
@@ -301,7 +301,7 @@ inline std::vector<DamagedPng> DamagedPngFiles() {
     add("StreamReachingPastItsWindow", PngFileAround(repeated, ZlibNamingWindow(rows, 0)), false);
     add("StreamNamingNoWindow", PngFileAround(repeated, ZlibNamingWindow(rows, 8)));
 
-    PngSpec extra = spec;
+    PngForm extra = png;
     extra.ancillary = {{"QRST", "critical"}};
     add("UnknownCriticalChunk", PngFile(extra));
     extra.ancillary = {{"gAMA", std::string("\0\0\xB1\x8F", 4)}};
@@ -309,17 +309,17 @@ inline std::vector<DamagedPng> DamagedPngFiles() {
     extra.ancillary = {{"gA1A", std::string("\0\0\xB1\x8F", 4)}};
     add("ChunkNameNotLetters", PngFile(extra));
 
-    PngSpec palette = PngOfForm(3, 4, 19, 5);
-    PngSpec noPalette = palette;
+    PngForm palette = PngOfForm(3, 4, 19, 5);
+    PngForm noPalette = palette;
     noPalette.palette.clear();
     add("PaletteMissing", PngFile(noPalette));
-    PngSpec shortPalette = palette;
+    PngForm shortPalette = palette;
     shortPalette.palette.resize(6);
     add("IndexPastThePalette", PngFile(shortPalette), false);
-    PngSpec longTransparency = palette;
+    PngForm longTransparency = palette;
     longTransparency.transparency = std::string(palette.palette.size() + 1, '\x80');
     add("TransparencyLongerThanThePalette", PngFile(longTransparency), false);
-    PngSpec greyPalette = PngOfForm(0, 8, 19, 5);
+    PngForm greyPalette = PngOfForm(0, 8, 19, 5);
     greyPalette.palette = {{1, 2, 3}};
     add("PaletteInAGreyPicture", PngFile(greyPalette), false);
     return files;
