@@ -61,8 +61,12 @@ CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=RelWithDeb
 # AddressSanitizer cannot see a decision taken on memory nobody wrote; valgrind's memcheck
 # can. It runs each picture-window test program (and the picture door's own tests) once,
 # in a build without sanitizers, and fails on any error it reports.
+# The PNG decoding test is left out: its reference is Qt's own PNG reading, which reads
+# memory it never wrote for some forms (a 1-bit grey interlaced picture, a 16-bit one with
+# a transparent colour); the program's own decoder is checked here by PngDecoderWindowTest.
 memcheck_tests=(imaging_PictureDecodingTest)
 for source in tests/imaging/*WindowTest.cpp; do
+  [[ $source == */PngDecodingWindowTest.cpp ]] && continue
   memcheck_tests+=("imaging_$(basename "$source" .cpp)")
 done
 cmake -S . -B build/memcheck -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_BENCHMARKS=OFF
