@@ -28,7 +28,7 @@ if [[ $# -ne 2 || ! $2 =~ ^[1-9][0-9]*$ ]]; then
 fi
 target=$1
 minutes=$2
-exe=$build/bin/$target
+exe=$build/tests/bin/$target
 seeds_file=$build/fuzz-targets/$target.seeds
 if [[ ! -x $exe || ! -f $seeds_file ]]; then
   echo "run-long: $target is not a fuzz target of $build (./test.sh builds them); there are:" >&2
