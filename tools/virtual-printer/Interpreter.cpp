@@ -127,10 +127,14 @@ bool IsVendorFamily(std::span<const uint8_t> data) {
 void AppendMeaning(std::string &out, const LogEntry &entry) {
     if (entry.textHost == 0) {
         out += entry.meaning;
-        return;
+    } else {
+        AppendTextMeaning(out, entry.textHost, AsText(entry.bytes));
     }
+}
+
+void AppendTextMeaning(std::string &out, int host, std::string_view bytes) {
     out += "text ";
-    AppendQuotedPrinterText(out, entry.textHost, AsText(entry.bytes));
+    AppendQuotedPrinterText(out, host, bytes);
 }
 
 std::string MeaningOf(const LogEntry &entry) {

@@ -26,6 +26,13 @@ struct LogEntry {
 // The meaning of ENTRY as its log line shows it.
 void AppendMeaning(std::string &out, const LogEntry &entry);
 std::string MeaningOf(const LogEntry &entry);
+// A text run's meaning: "text " and the run's BYTES, of host code page HOST, quoted.
+void AppendTextMeaning(std::string &out, int host, std::string_view bytes);
+// The most a text run of that many bytes takes as its meaning, and on the way (a quoted
+// byte takes at most four, as \xNN, and the quotes two).
+constexpr size_t TextMeaningRoom(size_t bytes) {
+    return sizeof "text " - 1 + bytes * 4 + 2;
+}
 
 // Interprets one byte stream (a print port, a pty, a device file) against the printer's
 // state: every complete command is acted on and logged the moment its last byte

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "tools/virtual-printer/Bytes.h"
-#include "tools/virtual-printer/CodePages.h"
 #include "tools/virtual-printer/FreeHeap.h"
 
 namespace vprinter {
@@ -87,9 +86,8 @@ size_t JobLogWriter::LineRoom(size_t length, Kind kind) {
     if (kind == Kind::Raw) {
         return length;
     }
-    // A quoted character takes at most four bytes (\xNN), and the quotes two.
-    return LogLineHeadRoom(kShownBytes) +
-           (kind == Kind::Text ? sizeof "text " + length * 4 + 2 : length) + 1;
+    return LogLineHeadRoom(kShownBytes) + (kind == Kind::Text ? TextMeaningRoom(length) : length) +
+           1;
 }
 
 std::string JobLogWriter::HandOverFull() {
@@ -237,8 +235,7 @@ void JobLogWriter::FormatLines(Batch &batch) {
                 std::span<const uint8_t>(line.shown).first(std::min(line.size, kShownBytes));
             AppendLogLineHead(text, line.offset, shown, line.size);
             if (line.kind == Kind::Text) {
-                text += "text ";
-                AppendQuotedPrinterText(text, line.textHost, meaning);
+                AppendTextMeaning(text, line.textHost, meaning);
             } else {
                 text += meaning;
             }
