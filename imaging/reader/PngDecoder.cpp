@@ -1,5 +1,6 @@
 #include "imaging/reader/PngDecoder.h"
 
+#include "imaging/core/PictureHeaders.h"
 #include "imaging/core/PictureSize.h"
 
 #include <libdeflate.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
+constexpr size_t kSignatureLength = 8;
 constexpr uint32_t kLargestChunk = 0x7FFFFFFF;
 // The image library refuses a picture wider or taller than this, and one of 16-bit
 // samples that it would hold in more than 256 MB (8 bytes a pixel).
@@ -126,7 +127,7 @@ bool ImageDataIntact(const PngFile &png) {
 }
 
 std::optional<PngFile> ReadChunks(std::string_view bytes) {
-    if (bytes.substr(0, kSignature.size()) != kSignature) {
+    if (IdentifyPictureFormat(bytes) != PictureFormat::Png) {
         return std::nullopt;
     }
     const auto *file = reinterpret_cast<const uint8_t *>(bytes.data());
@@ -134,7 +135,7 @@ std::optional<PngFile> ReadChunks(std::string_view bytes) {
     bool headerSeen = false;
     bool imageDataEnded = false;
     bool transparencySeen = false;
-    size_t at = kSignature.size();
+    size_t at = kSignatureLength;
     for (;;) {
         if (bytes.size() - at < 12) {
             return std::nullopt;  // no end chunk
@@ -497,15 +498,8 @@ class RowRing {
     // The inflating side: rows up to last may be written once the caller is done with
     // the rows rows_ - 1 before it (the row before the caller's is read as the one above).
     bool AwaitRoomFor(uint32_t last) {
-        uint32_t done = done_.load(std::memory_order_acquire);
-        while (uint64_t(last) + 2 > uint64_t(done) + rows_) {
-            if (failed_.load(std::memory_order_acquire)) {
-                return false;
-            }
-            done_.wait(done, std::memory_order_acquire);
-            done = done_.load(std::memory_order_acquire);
-        }
-        return !failed_.load(std::memory_order_acquire);
+        return Await(done_,
+                     [&](uint32_t done) { return uint64_t(last) + 2 <= uint64_t(done) + rows_; });
     }
     void Written(uint32_t rows) {
         written_.store(rows, std::memory_order_release);
@@ -514,15 +508,7 @@ class RowRing {
 
     // The converting side.
     bool AwaitRow(uint32_t index) {
-        uint32_t written = written_.load(std::memory_order_acquire);
-        while (written <= index) {
-            if (failed_.load(std::memory_order_acquire)) {
-                return false;
-            }
-            written_.wait(written, std::memory_order_acquire);
-            written = written_.load(std::memory_order_acquire);
-        }
-        return !failed_.load(std::memory_order_acquire);
+        return Await(written_, [&](uint32_t written) { return written > index; });
     }
     void Done(uint32_t rows) {
         done_.store(rows, std::memory_order_release);
@@ -539,6 +525,20 @@ class RowRing {
     }
 
   private:
+    // Waits until the other side's count will do, or a side fails; false on failure.
+    template <typename WillDo>
+    bool Await(std::atomic<uint32_t> &count, WillDo willDo) {
+        uint32_t value = count.load(std::memory_order_acquire);
+        while (!willDo(value)) {
+            if (failed_.load(std::memory_order_acquire)) {
+                return false;
+            }
+            count.wait(value, std::memory_order_acquire);
+            value = count.load(std::memory_order_acquire);
+        }
+        return !failed_.load(std::memory_order_acquire);
+    }
+
     static constexpr size_t kBytes = size_t{1} << 20;
     static constexpr size_t kLeastRows = 8;
     size_t rowBytes_;

@@ -1,6 +1,5 @@
 #include "imaging/reader/QtPictureReader.h"
 
-#include "imaging/core/PictureHeaders.h"
 #include "imaging/reader/PngDecoder.h"
 
 #include <QBuffer>
@@ -41,10 +40,8 @@ std::optional<PictureSize> HeaderSize(std::string_view bytes) {
 // A well-formed PNG file is decoded by the program itself, as Qt would decode it, in
 // half the time; any other goes to Qt.
 std::optional<DecodedPicture> Decode(std::string_view bytes) {
-    if (IdentifyPictureFormat(bytes) == PictureFormat::Png) {
-        if (std::optional<DecodedPicture> picture = DecodeWellFormedPng(bytes)) {
-            return picture;
-        }
+    if (std::optional<DecodedPicture> picture = DecodeWellFormedPng(bytes)) {
+        return picture;
     }
     return DecodeWithQt(bytes);
 }

@@ -15,6 +15,19 @@ bool SamePixels(const DecodedPicture &a, const DecodedPicture &b) {
            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(Rgb)) == 0;
 }
 
+// The picture PNG decodes to, which it decodes to interlaced as well.
+std::optional<DecodedPicture> DecodedInterlacedAlike(PngForm png) {
+    std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(png));
+    png.interlaced = true;
+    const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(png));
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(interlaced);
+    if (plain && interlaced) {
+        EXPECT_TRUE(SamePixels(*plain, *interlaced));
+    }
+    return plain;
+}
+
 std::tuple<int, int, int, int> Channels(const Rgb &pixel) {
     return {pixel.r, pixel.g, pixel.b, pixel.a};
 }
@@ -32,12 +45,8 @@ TEST(PngDecoder, InterlacedOrInPiecesTheSamplesGiveTheSamePicture) {
             SCOPED_TRACE(testing::Message() << "colour " << int(colour) << ", " << int(depth)
                                             << " bits, " << width << " x " << height);
             PngForm png = PngOfForm(colour, depth, width, height);
-            const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(png));
+            const std::optional<DecodedPicture> plain = DecodedInterlacedAlike(png);
             ASSERT_TRUE(plain);
-            png.interlaced = true;
-            const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(png));
-            ASSERT_TRUE(interlaced);
-            EXPECT_TRUE(SamePixels(*plain, *interlaced));
             png.pieces = 4;
             const std::optional<DecodedPicture> pieces = DecodeWellFormedPng(PngFile(png));
             ASSERT_TRUE(pieces);
@@ -55,12 +64,7 @@ TEST(PngDecoder, LargePicturesGoRoundTheRowRing) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         PngForm png = PngOfForm(colour, depth, width, height);
         png.pieces = 7;
-        const std::optional<DecodedPicture> plain = DecodeWellFormedPng(PngFile(png));
-        ASSERT_TRUE(plain);
-        png.interlaced = true;
-        const std::optional<DecodedPicture> interlaced = DecodeWellFormedPng(PngFile(png));
-        ASSERT_TRUE(interlaced);
-        EXPECT_TRUE(SamePixels(*plain, *interlaced));
+        EXPECT_TRUE(DecodedInterlacedAlike(png));
     }
 }
 

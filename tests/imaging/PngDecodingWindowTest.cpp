@@ -37,6 +37,14 @@ void ExpectQtsAnswer(const std::string &file, bool comparePixels = true) {
     }
 }
 
+// The program's decoder takes FILE and gives Qt's pixels for it, alpha too.
+void ExpectQtsPixels(const std::string &file) {
+    const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
+    const std::optional<DecodedPicture> qt = DecodeWithQt(file);
+    ASSERT_TRUE(ours && qt);
+    EXPECT_EQ(PixelBytes(*ours), PixelBytes(*qt));
+}
+
 TEST(PngDecoding, EveryFormDecodesAsQtDecodesIt) {
     struct Form {
         uint8_t colour;
@@ -105,11 +113,7 @@ TEST(PngDecoding, EverySixteenBitValueIsRoundedAsQtRoundsIt) {
         png.samples[i + 2] = uint16_t(value * 7);
         png.samples[i + 3] = uint16_t(value * 13);
     }
-    const std::string file = PngFile(png);
-    const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
-    const std::optional<DecodedPicture> qt = DecodeWithQt(file);
-    ASSERT_TRUE(ours && qt);
-    EXPECT_EQ(PixelBytes(*ours), PixelBytes(*qt));
+    ExpectQtsPixels(PngFile(png));
 }
 
 // Chunks that Qt reads but that leave the pixels alone, well formed or not, do not keep
@@ -126,11 +130,7 @@ TEST(PngDecoding, AncillaryChunksLeaveThePictureAlone) {
         SCOPED_TRACE(ancillary.front().first);
         PngForm png = PngOfForm(2, 8, 9, 7);
         png.ancillary = ancillary;
-        const std::string file = PngFile(png);
-        const std::optional<DecodedPicture> ours = DecodeWellFormedPng(file);
-        const std::optional<DecodedPicture> qt = DecodeWithQt(file);
-        ASSERT_TRUE(ours && qt);
-        EXPECT_EQ(PixelBytes(*ours), PixelBytes(*qt));
+        ExpectQtsPixels(PngFile(png));
     }
 }
 
