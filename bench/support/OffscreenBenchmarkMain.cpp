@@ -1,5 +1,6 @@
-// The paper draws with Qt, which needs a GUI application but no screen.
-#include <QGuiApplication>
+// Benchmarks of windows, or of drawing with Qt, need an application but no screen: one
+// is made before the benchmarks run.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,7 +8,7 @@
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
+    QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
