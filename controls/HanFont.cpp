@@ -1,16 +1,51 @@
 #include "controls/HanFont.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QResource>
+#include <QScreen>
 #include <QStringList>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 // Each family the Chinese font was placed after, with the family it resolves to.
 QHash<QString, QString> &ResolvedFamilies() {
     static QHash<QString, QString> families;
     return families;
+}
+
+// The family fontconfig matches for the given font's family, style and size: for an
+// alias such as "Sans Serif", the installed face it stands for. Asked of fontconfig
+// itself, which is what Qt asks when it loads the font, so that no font is loaded for it.
+QString MatchedFamily(const QFont &font) {
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double pixelSize = font.pixelSize() > 0 ? font.pixelSize()
+                             : screen != nullptr
+                                 ? font.pointSizeF() * screen->logicalDotsPerInchY() / 72
+                                 : font.pointSizeF();
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight()));
+    FcPatternAddInteger(pattern, FC_SLANT,
+                        font.style() == QFont::StyleNormal ? FC_SLANT_ROMAN : FC_SLANT_ITALIC);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString matched = font.family();
+    FcChar8 *name = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
+        matched = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return matched;
 }
 }  // namespace
 
@@ -29,15 +64,14 @@ bool UseHanFont(const QList<QFont> &fonts) {
         if (ResolvedFamilies().contains(family)) {
             continue;
         }
-        // Only the family it resolves to is wanted, not the fallbacks of a merged font,
-        // and the engine so made is never the one a window's request finds.
-        QFont alone(font);
-        alone.setStyleStrategy(QFont::NoFontMerging);
-        const QString resolved = QFontInfo(alone).family();
+        const QString resolved = MatchedFamily(font);
         QFont::insertSubstitutions(family, {resolved, kHanFamily});
         QFont::insertSubstitutions(resolved, {kHanFamily});
         ResolvedFamilies().insert(family, resolved);
     }
+    QFont application = QGuiApplication::font();
+    application.setFamily(ResolvedFamily(application.family()));
+    QGuiApplication::setFont(application);
     return true;
 }
 

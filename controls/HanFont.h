@@ -17,9 +17,11 @@ QByteArray HanFontData();
 // (each family once), right after the family it resolves to, and first among that
 // family's own fallbacks, so that Latin text keeps its font and Chinese text is drawn
 // without fontconfig's fallback search or a system collection of every ideograph. A
-// character it lacks still falls back as before. Call once, after the application object
-// is made and before any window is built. False when the font could not be added: the
-// usual fallback then draws every text.
+// character it lacks still falls back as before. The application's default font then asks
+// for the face its family resolved to (the same face, size and style), so that the texts
+// of every window share the fallbacks Qt looks up for that face. Call once, after the
+// application object is made and before any window is built. False when the font could
+// not be added: the usual fallback then draws every text.
 bool UseHanFont(const QList<QFont> &fonts);
 
 // The family UseHanFont found the given one to resolve to; the family itself when

@@ -1,11 +1,15 @@
 // Draws the program's pictures: the application icon (icon 128), the banners of the
 // main window (bitmap 210) and of the secondary windows (bitmap 217), and the lamps of
 // the network status monitor. Only shapes are drawn, never text from a font, so the same
-// Qt gives the same files on every machine.
+// Qt gives the same files on every machine. The icon is written as a PNG file to install
+// and, like the banners, as its pixels to compile in.
 //
 //   korvex_draw_resources <images folder> <lamp folder>
 
+#include "resources/PicturePixels.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -150,6 +154,25 @@ bool Save(const QImage &image, const QString &path, const char *format) {
     }
     return true;
 }
+
+bool SavePixels(const QImage &picture, const QString &path) {
+    const QImage image = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const PicturePixelsHeader header{uint32_t(image.width()), uint32_t(image.height()),
+                                     uint32_t(image.format())};
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(reinterpret_cast<const char *>(&header), sizeof header) == sizeof header;
+    for (int row = 0; ok && row < image.height(); ++row) {
+        const qint64 length = qint64(image.width()) * 4;
+        ok = file.write(reinterpret_cast<const char *>(image.constScanLine(row)), length) == length;
+    }
+    if (!ok || !file.flush()) {
+        std::fprintf(stderr, "korvex_draw_resources: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -163,9 +186,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "korvex_draw_resources: cannot create the output folders\n");
         return 1;
     }
-    bool ok = Save(Icon(), images + "/icon128.png", "PNG");
-    ok = Save(Banner(760, 64, true), images + "/bitmap210.bmp", "BMP") && ok;
-    ok = Save(Banner(480, 56, false), images + "/bitmap217.bmp", "BMP") && ok;
+    const QImage icon = Icon();
+    bool ok = Save(icon, images + "/icon128.png", "PNG");
+    ok = SavePixels(icon, images + "/icon128.pixels") && ok;
+    ok = SavePixels(Banner(760, 64, true), images + "/bitmap210.pixels") && ok;
+    ok = SavePixels(Banner(480, 56, false), images + "/bitmap217.pixels") && ok;
     ok = Save(Lamp(QColor(220, 30, 30)), lamps + "/Red.bmp", "BMP") && ok;
     ok = Save(Lamp(QColor(30, 190, 60)), lamps + "/Green.bmp", "BMP") && ok;
     ok = Save(Lamp(QColor(20, 20, 20)), lamps + "/Black.bmp", "BMP") && ok;
