@@ -11,7 +11,7 @@
 # Timings belong here, not in ./test.sh, which never runs this.
 #
 # KORVEX_COMPARE_BUILD  the build folder (default build/release)
-# KORVEX_COMPARE_RUNS   runs of each side (default 5)
+# KORVEX_COMPARE_RUNS   runs of each side (default 5; the start-up pair four times as many)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -199,12 +199,13 @@ wait "$status_pid" || true
 echo "  status answers while 50 clients stream receipts: $answers in 10 s; median $median ms, p99 $p99 ms, slowest $slowest ms"
 
 # ---- Start-up: the main window's first paint against a plain Qt dialog of its size
-#      showing three labels.
+#      showing three labels; four times as many runs, the two taken in turn, as a start
+#      is short and its time spreads with whatever else the machine does.
 : >"$work/start.ours"
 : >"$work/start.base"
 : >"$work/memory.ours"
 : >"$work/memory.base"
-for _ in $(seq "$runs"); do
+for _ in $(seq $((runs * 4))); do
   for kind in main bare; do
     read -r _ paint _ rss _ < <("$benches/bench_first_paint" "$kind" "$(now)" 2>/dev/null)
     if [[ $kind == main ]]; then
