@@ -4,11 +4,65 @@
 #include "platform/SerialPortWatcher.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QPalette>
 #include <QSocketNotifier>
-#include <QStandardItemModel>
 
-SerialPortList::SerialPortList(QWidget *parent) : QComboBox(parent) {
+#include <vector>
+
+// The entries as the list shows them, each answered from its row when asked for: filling
+// the list makes 255 rows of two texts, not 255 items of four values each.
+class SerialPortModel : public QAbstractListModel {
+  public:
+    struct Row {
+        QString text;  // also the entry's tool tip
+        QString name;
+        bool present;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(std::vector<Row> rows, const QColor &absent) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        absent_ = absent;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= int(rows_.size())) {
+            return {};
+        }
+        const Row &row = rows_[size_t(index.row())];
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+            case Qt::ToolTipRole:
+                return row.text;
+            case SerialPortList::kNameRole:
+                return row.name;
+            case SerialPortList::kPresentRole:
+                return row.present;
+            case Qt::ForegroundRole:
+                // An absent device stays selectable; it is only shown paler.
+                return row.present ? QVariant() : QVariant(absent_);
+            default:
+                return {};
+        }
+    }
+
+  private:
+    std::vector<Row> rows_;
+    QColor absent_;
+};
+
+SerialPortList::SerialPortList(QWidget *parent)
+    : QComboBox(parent), entries_(new SerialPortModel(this)) {
+    setModel(entries_);
     // The box is narrower than its entries; the whole entry shows when the mouse rests.
     connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
 }
@@ -21,25 +75,13 @@ void SerialPortList::refresh() {
     const QString chosen = currentName();
     const std::vector<SerialPortEntry> entries = ListSerialPorts();
     const QSignalBlocker quiet(this);
-    clear();
-    const QColor absent = palette().color(QPalette::Disabled, QPalette::Text);
-    // The entries are made whole and handed to the list at once: one insertion for the
-    // box to take in, instead of up to five changes for each of the 255 entries.
-    QList<QStandardItem *> rows;
-    rows.reserve(qsizetype(entries.size()));
+    std::vector<SerialPortModel::Row> rows;
+    rows.reserve(entries.size());
     for (const SerialPortEntry &entry : entries) {
-        const QString text = QString::fromStdU16String(SerialPortEntryText(entry));
-        auto *row = new QStandardItem(text);
-        row->setData(QString::fromStdU16String(entry.name), kNameRole);
-        row->setData(entry.present, kPresentRole);
-        row->setData(text, Qt::ToolTipRole);
-        // An absent device stays selectable; it is only shown paler.
-        if (!entry.present) {
-            row->setData(absent, Qt::ForegroundRole);
-        }
-        rows.append(row);
+        rows.push_back({QString::fromStdU16String(SerialPortEntryText(entry)),
+                        QString::fromStdU16String(entry.name), entry.present});
     }
-    static_cast<QStandardItemModel *>(model())->invisibleRootItem()->appendRows(rows);
+    entries_->setRows(std::move(rows), palette().color(QPalette::Disabled, QPalette::Text));
     // The entries are wider than the box; the list that drops down shows them whole.
     if (dropped_) {
         view()->setMinimumWidth(view()->sizeHintForColumn(0));

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class SerialPortModel;
 class SerialPortWatcher;
 
 // The main window's serial port list (1008): COM1 to COM255, each with the device it maps
@@ -36,6 +37,7 @@ class SerialPortList : public QComboBox {
     void watch(const std::vector<std::string> &devices);
     void onDeviceNotice();
 
+    SerialPortModel *entries_;
     std::unique_ptr<SerialPortWatcher> watcher_;
     QPointer<QSocketNotifier> notifier_;
     bool dropped_ = false;  // the list has dropped down at least once
