@@ -28,11 +28,13 @@ std::optional<PictureSize> HeaderSize(std::string_view bytes, PictureFormat form
 
 bool HoldsWholePicture(std::string_view bytes, PictureFormat format) {
     switch (format) {
+        case PictureFormat::Png:
+            return PngIsComplete(bytes);
         case PictureFormat::Jpeg:
             return JpegIsComplete(bytes);
         case PictureFormat::Gif:
             return GifIsComplete(bytes);
-        default:  // the bitmap reader here and the PNG reader check this themselves
+        default:  // the bitmap reader here checks this itself
             return true;
     }
 }

@@ -157,6 +157,27 @@ std::optional<PictureSize> PngHeaderSize(std::string_view bytes) {
     return PictureSize{BigEndian32(bytes, 16), BigEndian32(bytes, 20)};
 }
 
+bool PngIsComplete(std::string_view bytes) {
+    // Each chunk: its length (at most 2^31 - 1), its type, its data and a checksum.
+    constexpr size_t kChunkFrame = 12;
+    constexpr uint32_t kLongestChunk = 0x7FFFFFFF;
+    if (!bytes.starts_with(kPngSignature)) {
+        return false;
+    }
+    size_t at = kPngSignature.size();
+    while (bytes.size() - at >= kChunkFrame) {
+        const uint32_t length = BigEndian32(bytes, at);
+        if (length > kLongestChunk || bytes.size() - at - kChunkFrame < length) {
+            return false;
+        }
+        if (bytes.substr(at + 4, 4) == "IEND") {
+            return true;
+        }
+        at += kChunkFrame + length;
+    }
+    return false;
+}
+
 std::optional<PictureSize> JpegHeaderSize(std::string_view bytes) {
     return WalkJpeg(bytes).size;
 }

@@ -12,8 +12,11 @@
 enum class PictureFormat { Bmp, Png, Jpeg, Gif, Other };
 PictureFormat IdentifyPictureFormat(std::string_view bytes);
 
-// The size of the image header (IHDR).
+// The size of the image header (IHDR), and whether the chunks run on, each within the
+// file, to the end chunk (IEND). A chunk that claims more bytes than the file has would
+// have the image library set aside as many before it finds the file short.
 std::optional<PictureSize> PngHeaderSize(std::string_view bytes);
+bool PngIsComplete(std::string_view bytes);
 
 // The size of the first frame header, and whether the marker segments and the
 // compressed data run on to the end-of-image marker.

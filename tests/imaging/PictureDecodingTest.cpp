@@ -14,6 +14,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -358,11 +360,25 @@ TEST(PictureDoor, SameFileGivesTheSamePicture) {
               Pixels(first.picture));
 }
 
+// A PNG signature and the chunks given, each with a checksum the door does not read.
+std::string PngChunks(const std::vector<std::pair<std::string, std::string>> &chunks) {
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    for (const auto &[type, data] : chunks) {
+        const auto length = uint32_t(data.size());
+        for (const int shift : {24, 16, 8, 0}) {
+            png += char(length >> shift & 0xFF);
+        }
+        png += type + data + "CRC.";
+    }
+    return png;
+}
+
 // Other formats go to the reader handed in, once their header allowed it; its picture
 // must have the header's size.
 TEST(PictureDoor, OtherFormatsGoToTheReaderAndAreHeldToTheirHeader) {
-    std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\3\0\0\0\2", 24);
-    png += std::string(40, '\0');
+    std::string png = PngChunks({{"IHDR", std::string("\0\0\0\3\0\0\0\2\1\0\0\0\0", 13)},
+                                 {"IDAT", std::string(20, '\0')},
+                                 {"IEND", ""}});
     int decoded = 0;
     DecodedPicture handed(3, 2);
     PictureReader reader{nullptr, [&](std::string_view) {
@@ -388,6 +404,44 @@ TEST(PictureDoor, OtherFormatsGoToTheReaderAndAreHeldToTheirHeader) {
     EXPECT_EQ(DecodePictureBytes(png, AcceptedPictures::AnyFormat, reader).problem,
               PictureProblem::TooLarge);
     EXPECT_EQ(decoded, 2);
+}
+
+// A PNG is whole when its chunks, each within the file, run on to the end chunk; one
+// that claims more bytes than the file holds (here the bytes "ssss") never reaches the
+// reader, which would first set aside as many bytes as it claims.
+TEST(PictureHeaders, PngChunksToTheEnd) {
+    const std::pair<std::string, std::string> header{"IHDR",
+                                                     std::string("\0\0\0\3\0\0\0\2\1\3\0\0\0", 13)};
+    const std::string whole = PngChunks({header, {"IDAT", "pixels"}, {"IEND", ""}});
+    const std::string lying =
+        PngChunks({header, {"sTER", "ssssss"}}) + "ssssPLTE" + std::string(20, '\0');
+    const struct {
+        const char *name;
+        std::string file;
+        bool complete;
+    } cases[] = {
+        {"whole", whole, true},
+        {"bytes after the end chunk", whole + "trailing", true},
+        {"without its end chunk", PngChunks({header, {"IDAT", "pixels"}}), false},
+        {"end chunk cut short", whole.substr(0, whole.size() - 2), false},
+        {"chunk longer than the file", lying, false},
+        {"chunk longer than a PNG allows",
+         PngChunks({header}) + std::string("\x80\0\0\0IDAT", 8) + whole.substr(8), false},
+        {"signature alone", whole.substr(0, 8), false},
+        {"shorter than a signature", "\x89PN", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PngIsComplete(c.file), c.complete) << c.name;
+    }
+    int decoded = 0;
+    const PictureReader reader{nullptr, [&](std::string_view) {
+                                   ++decoded;
+                                   return std::optional{DecodedPicture(3, 2)};
+                               }};
+    EXPECT_EQ(DecodePictureBytes(lying, AcceptedPictures::AnyFormat, reader).problem,
+              PictureProblem::Damaged);
+    EXPECT_EQ(decoded, 0);
+    EXPECT_TRUE(DecodePictureBytes(whole, AcceptedPictures::AnyFormat, reader).ok());
 }
 
 // A JPEG: start, a frame header of 3 x 2, a scan with its data, the end marker.
