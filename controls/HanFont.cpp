@@ -21,6 +21,9 @@ QHash<QString, QString> &ResolvedFamilies() {
 // itself, which is what Qt asks when it loads the font, so that no font is loaded for it.
 QString MatchedFamily(const QFont &font) {
     FcPattern *pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return font.family();
+    }
     const QByteArray family = font.family().toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,6 @@
 #include "controls/Resources.h"
 
-#include "resources/PicturePixels.h"
+#include "controls/PicturePixels.h"
 
 #include <QImage>
 #include <QPixmapCache>

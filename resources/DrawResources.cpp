@@ -6,7 +6,7 @@
 //
 //   korvex_draw_resources <images folder> <lamp folder>
 
-#include "resources/PicturePixels.h"
+#include "controls/PicturePixels.h"
 
 #include <QDir>
 #include <QFile>
