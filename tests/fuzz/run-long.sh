@@ -37,9 +37,9 @@ if [[ ! -x $exe || ! -f $seeds_file ]]; then
 fi
 seeds=$(cd "$(<"$seeds_file")" && pwd)
 # The target's own limits (input length, time, memory) come after the defaults and win.
-options=()
+limits=(-timeout=10 -rss_limit_mb=2048)
 if [[ -f $build/fuzz-targets/$target.options ]]; then
-  mapfile -t options < <(grep -v '^$' "$build/fuzz-targets/$target.options")
+  mapfile -t -O 2 limits < <(grep -v '^$' "$build/fuzz-targets/$target.options")
 fi
 exe=$(cd "$(dirname "$exe")" && pwd)/$target
 work=$(mkdir -p "$build/long/$target" && cd "$build/long/$target" && pwd)
@@ -54,7 +54,7 @@ set +e
 # Independent fuzzing processes over one shared corpus folder (the first one named,
 # where new inputs go); each writes fuzz-N.log in the folder it starts in.
 (cd "$logs" && "$exe" -jobs="$jobs" -workers="$jobs" -max_total_time=$((minutes * 60)) \
-  -timeout=10 -rss_limit_mb=2048 "${options[@]}" -print_final_stats=1 \
+  "${limits[@]}" -print_final_stats=1 \
   -artifact_prefix="$work/findings/" "$work/corpus" "$seeds" >"$logs/main.log" 2>&1)
 status=$?
 set -e
@@ -63,7 +63,7 @@ set -e
 merged=$work/corpus.merging
 rm -rf "$merged"
 mkdir -p "$merged"
-if "$exe" -merge=1 -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+if "$exe" -merge=1 "${limits[@]}" \
   -artifact_prefix="$work/findings/" "$merged" "$work/corpus" >"$logs/merge.log" 2>&1; then
   rm -rf "$work/corpus"
   mv "$merged" "$work/corpus"

@@ -5,6 +5,7 @@
 #include "imaging/core/PictureHeaders.h"
 #include "tests/imaging/BmpFixtures.h"
 #include "tests/imaging/PictureTestData.h"
+#include "tests/imaging/PngFixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -360,15 +361,11 @@ TEST(PictureDoor, SameFileGivesTheSamePicture) {
               Pixels(first.picture));
 }
 
-// A PNG signature and the chunks given, each with a checksum the door does not read.
+// A PNG signature and the chunks given.
 std::string PngChunks(const std::vector<std::pair<std::string, std::string>> &chunks) {
     std::string png("\x89PNG\r\n\x1A\n", 8);
     for (const auto &[type, data] : chunks) {
-        const auto length = uint32_t(data.size());
-        for (const int shift : {24, 16, 8, 0}) {
-            png += char(length >> shift & 0xFF);
-        }
-        png += type + data + "CRC.";
+        png += PngChunk(type, data);
     }
     return png;
 }
