@@ -3,6 +3,7 @@
 #include "app/CKORVEXDlg.h"
 #include "app/core/MainTexts.h"
 #include "controls/HanFont.h"
+#include "controls/KorvexStyle.h"
 #include "controls/MessageBox.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -12,6 +13,7 @@
 CKORVEXApp::CKORVEXApp(int &argc, char **argv) : application_(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("korvex"));
     QApplication::setApplicationDisplayName(QString::fromUtf16(kWindowCaption));
+    QApplication::setStyle(new KorvexStyle);
     // The fonts of what the start draws: the main window's, and the default of the others.
     if (!UseHanFont({QApplication::font(), CKORVEXDlg::WindowFont()})) {
         qWarning("korvex: the program's Chinese font could not be added; the system's draws");
