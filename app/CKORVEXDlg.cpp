@@ -144,9 +144,6 @@ void CKORVEXDlg::OnInitDialog() {
     ShowMenu(LanguageMenu(false));
     WriteControls();
 
-    StartUsbWatcher();
-    RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
-
     SetStatusText(kStartStatus);
     state_.content = QString::fromUtf16(kStartContent);
     WriteControls();
@@ -164,6 +161,25 @@ void CKORVEXDlg::OnInitDialog() {
     state_.tab = 0;
 
     ApplyFullView(ReadKey(keys::kFullView) != 0);
+}
+
+// The first paint does not wait for the USB printer: its notices and its opening follow
+// the window's first paint pass.
+void CKORVEXDlg::paintEvent(QPaintEvent *event) {
+    QDialog::paintEvent(event);
+    if (!startQueued_) {
+        startQueued_ = true;
+        QTimer::singleShot(0, this, &CKORVEXDlg::FinishStart);
+    }
+}
+
+void CKORVEXDlg::FinishStart() {
+    if (closed_) {
+        return;
+    }
+    StartUsbWatcher();
+    RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
+    startFinished_ = true;
 }
 
 void CKORVEXDlg::ReadControls() {

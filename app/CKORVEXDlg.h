@@ -92,9 +92,13 @@ class CKORVEXDlg : public QDialog {
     const QString &documentPath() const { return documentPath_; }
     // Whether the window shows every control of its layout (menu command 32900).
     bool fullView() const { return fullView_; }
+    // Whether the opening's steps that the first paint does not wait for have run: the
+    // USB printer's notices and opening follow the window's first paint.
+    bool startFinished() const { return startFinished_; }
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     // Building (CKORVEXDlgLayout.cpp, CKORVEXDlgMenus.cpp).
@@ -108,6 +112,7 @@ class CKORVEXDlg : public QDialog {
     void ConnectMenuOpeners(QMenuBar *bar);
     // Opening and closing (CKORVEXDlg.cpp).
     void OnInitDialog();
+    void FinishStart();
     void RunClosingSequence();
     void ReadControls();
     void WriteControls();
@@ -185,6 +190,8 @@ class CKORVEXDlg : public QDialog {
     State state_;
     QString documentPath_;
     bool closed_ = false;
+    bool startQueued_ = false;
+    bool startFinished_ = false;
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *panel_ = nullptr;

@@ -225,15 +225,19 @@ TEST_F(PortSelectionTest, ModelButtonsSetTheModelIndexAndQuvraCountsAsMirelo) {
     EXPECT_EQ(ModelIndex.load(), 2);
 }
 
-TEST_F(PortSelectionTest, UsbPrinterPresentAtStartIsOpenedSilently) {
+TEST_F(PortSelectionTest, UsbPrinterPresentAtStartIsOpenedSilentlyAfterTheFirstPaint) {
     usb_.add("lp0");
     Open();
+    // The window is made and shown without waiting for the printer.
+    EXPECT_FALSE(PortIsOpen(PortKind::USB));
+    FinishStart();
     EXPECT_TRUE(PortIsOpen(PortKind::USB));
     EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
 }
 
 TEST_F(PortSelectionTest, UsbArrivalOpensThePrinterAndRemovalClosesIt) {
     Open();
+    FinishStart();
     Click(1002);
     usb_.add("lp0");
     ASSERT_TRUE(
@@ -259,6 +263,7 @@ TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
     const std::string pinned = usb_.folder() + "/lp1";
     WriteSettings("Ports", "USB", pinned);
     Open();
+    FinishStart();
     usb_.add("lp0");
     const QString expected = QString::fromStdString(
         "Failed to open USB printer and re-plug the USB or power! (" + pinned +
@@ -279,6 +284,7 @@ TEST_F(PortSelectionTest, UsbArrivalThatCannotOpenThePinnedPrinterSaysWhy) {
 TEST_F(PortSelectionTest, UsbRemovalWithTheHandleClosedStillSaysSo) {
     usb_.addInactive("lp1");
     Open();
+    FinishStart();
     EXPECT_FALSE(PortIsOpen(PortKind::USB));
     usb_.remove("lp1");
     ASSERT_TRUE(
@@ -290,6 +296,7 @@ namespace {
 TEST_F(PortSelectionTest, UsbNoticesThatCannotBeSetUpAreReportedAndTheWindowGoesOn) {
     setenv(kUsbDeviceDirVariable, link_.folder().file("no-such-folder").c_str(), 1);
     Open();
+    FinishStart();
     EXPECT_EQ(MessageBox::takeShownTexts(), QStringList{"注册USB类不成功"});
     EXPECT_EQ(StatusLine(), "Status Bar: Real-time display of print status!");
     EXPECT_TRUE(window().isVisible());

@@ -40,6 +40,10 @@ CKORVEXDlg &MainWindowTest::Open() {
     return *window_;
 }
 
+void MainWindowTest::FinishStart() {
+    ASSERT_TRUE(WaitUntil([this] { return window_->startFinished(); }));
+}
+
 void MainWindowTest::CloseWindow() {
     window_->done(QDialog::Rejected);
 }

@@ -36,6 +36,9 @@ class MainWindowTest : public ::testing::Test {
     std::string SettingsFile() const;
     // Makes the window and runs its opening.
     CKORVEXDlg &Open();
+    // Runs the event loop until the opening's steps after the first paint (the USB
+    // printer's notices and opening) have run.
+    void FinishStart();
     CKORVEXDlg &window() { return *window_; }
     // Ends the window as its close box does, running the closing sequence.
     void CloseWindow();
