@@ -117,7 +117,8 @@ void CKORVEXDlg::OnInitDialog() {
     OnFlowChanged();
     serialList_->refresh();
 
-    InitNetworkPanel();
+    const bool fullView = ReadKey(keys::kFullView) != 0;
+    InitNetworkPanel(fullView);
     const MainSettings settings = LoadMainSettings();
     state_.panelIps[1] = settings.printerIp;
     state_.comName = QString::fromStdU16String(settings.comName);
@@ -160,11 +161,11 @@ void CKORVEXDlg::OnInitDialog() {
     clockTimer_.start(kClockPeriodMs);
     state_.tab = 0;
 
-    ApplyFullView(ReadKey(keys::kFullView) != 0);
+    ApplyFullView(fullView);
 }
 
-// The first paint does not wait for the USB printer: its notices and its opening follow
-// the window's first paint pass.
+// The first paint does not wait for what it does not show: the USB printer's notices and
+// its opening, and the hidden network panel's local address, follow its paint pass.
 void CKORVEXDlg::paintEvent(QPaintEvent *event) {
     QDialog::paintEvent(event);
     if (!startQueued_) {
@@ -176,6 +177,11 @@ void CKORVEXDlg::paintEvent(QPaintEvent *event) {
 void CKORVEXDlg::FinishStart() {
     if (closed_) {
         return;
+    }
+    if (localIpPending_) {
+        localIpPending_ = false;
+        RefreshLocalIp();
+        ipFields_[0]->setAddress(state_.panelIps[0]);
     }
     StartUsbWatcher();
     RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });

@@ -93,7 +93,8 @@ class CKORVEXDlg : public QDialog {
     // Whether the window shows every control of its layout (menu command 32900).
     bool fullView() const { return fullView_; }
     // Whether the opening's steps that the first paint does not wait for have run: the
-    // USB printer's notices and opening follow the window's first paint.
+    // USB printer's notices and opening, and the computer's own address when the network
+    // panel is hidden, follow the window's first paint.
     bool startFinished() const { return startFinished_; }
 
   protected:
@@ -162,7 +163,7 @@ class CKORVEXDlg : public QDialog {
     // Language (CKORVEXDlgLanguage.cpp).
     void ApplyLanguage(bool chinese);
     // Network panel (CKORVEXDlgNetwork.cpp).
-    void InitNetworkPanel();
+    void InitNetworkPanel(bool shown);
     void RefreshLocalIp();
     void WriteIpFields();
     void OnRefreshLocalIp();
@@ -192,6 +193,7 @@ class CKORVEXDlg : public QDialog {
     bool closed_ = false;
     bool startQueued_ = false;
     bool startFinished_ = false;
+    bool localIpPending_ = false;  // the local address is looked up after the first paint
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *panel_ = nullptr;

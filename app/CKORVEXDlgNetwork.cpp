@@ -24,9 +24,15 @@ QString FromUtf16(const std::u16string &text) {
 }
 }  // namespace
 
-void CKORVEXDlg::InitNetworkPanel() {
+// The computer's own address is looked up before the first paint only when the panel
+// shows in it (full view); otherwise right after it (FinishStart).
+void CKORVEXDlg::InitNetworkPanel(bool shown) {
     panelEvents_ = new QObject(this);
-    RefreshLocalIp();
+    if (shown) {
+        RefreshLocalIp();
+    } else {
+        localIpPending_ = true;
+    }
     state_.panelIps[3] = 0;
 }
 

@@ -264,6 +264,7 @@ TEST_F(NetworkPanelTest, LocalIpIsTheAddressOfTheDefaultRouteInterface) {
         GTEST_SKIP() << "no private network namespace with a veth pair here (needs root)";
     }
     Open();
+    FinishStart();
     EXPECT_EQ(Field(1010), "10.77.0.5");
     ASSERT_TRUE(SetUpNetwork("ip route replace default via 10.88.0.1 dev korvex1"));
     Click(1014);
@@ -272,6 +273,19 @@ TEST_F(NetworkPanelTest, LocalIpIsTheAddressOfTheDefaultRouteInterface) {
     Type(1010, "10.1.1.1");
     Click(1014);
     EXPECT_EQ(Field(1010), "10.1.1.1");  // no address of its own: the field stays
+}
+
+// Shown in the first paint (full view), the panel has the computer's address in it already.
+TEST_F(NetworkPanelTest, PanelShownAtStartHasTheLocalIpInItsFirstPaint) {
+    if (!EnterPrivateNetwork() ||
+        !SetUpNetwork("ip link add korvex0 type veth peer name korvex1 && "
+                      "ip addr add 10.77.0.5/24 dev korvex0 && ip link set korvex0 up && "
+                      "ip route add default via 10.77.0.1 dev korvex0")) {
+        GTEST_SKIP() << "no private network namespace with a veth pair here (needs root)";
+    }
+    WriteSettings("Printer Set", "Full View", "1");
+    Open();
+    EXPECT_EQ(Field(1010), "10.77.0.5");
 }
 
 // The first connection attempt of the step holds until the test lets it go: were the step
