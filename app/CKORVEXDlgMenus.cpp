@@ -3,6 +3,7 @@
 #include "app/CKORVEXDlgIds.h"
 
 #include "app/core/MainTexts.h"
+#include "controls/HanFont.h"
 #include "controls/KorvexDialog.h"
 
 #include <QAction>
@@ -83,6 +84,11 @@ QString WithMnemonic(const QString &title, char16_t letter, bool &marked) {
 
 QMenuBar *CKORVEXDlg::BuildMenuBar(bool chinese) {
     auto *bar = new QMenuBar;
+    // The titles mix Chinese and Latin letters; the program's Chinese font holds both, so
+    // that the bar is drawn from it alone, with no fallback search for either.
+    QFont titles = WindowFont();
+    titles.setFamilies({kHanFamily});
+    bar->setFont(titles);
     for (const Popup &popup : kPopups) {
         bool marked = false;
         const QString title = WithMnemonic(

@@ -7,7 +7,8 @@
 
 // The program's Chinese font: the glyphs of WenQuanYi Micro Hei, the face fontconfig falls
 // back to for Chinese in these windows, for just the CJK characters of the program's own
-// texts, made at build time from its sources.
+// texts and printable ASCII, made at build time from its sources. The main window's menu
+// bar, whose titles mix both, is drawn in it.
 inline const QString kHanFamily = QStringLiteral("Korvex Han");
 
 // The font file, read in place from the program's image.

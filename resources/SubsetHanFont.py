@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # Makes the program's Chinese font: the glyphs of WenQuanYi Micro Hei (the face that
 # fontconfig falls back to for Chinese in the program's windows) for exactly the CJK
-# characters that the given source files hold, under a family name of its own. Drawing
-# the program's texts then needs neither fontconfig's fallback search nor the 5 MB
-# collection. Run by Debian's python3, which has Debian's fontTools (fonttools).
+# characters that the given source files hold, and for printable Latin-1 (the menu bar's
+# font, whose titles mix both; with it fontconfig and Qt count the face as a Latin one),
+# under a family name of its own. Drawing the program's
+# texts then needs neither fontconfig's fallback search nor the 5 MB collection. Run by
+# Debian's python3, which has Debian's fontTools (fonttools).
 #
 #   SubsetHanFont.py <collection.ttc> <face family> <new family> <out.ttf> <source>...
 
@@ -24,12 +26,13 @@ CJK_RANGES = (
 )
 
 
-def cjk_code_points(paths):
+def code_points(paths):
     points = set()
     for path in paths:
         with open(path, encoding="utf-8") as source:
             points.update(ord(c) for c in source.read())
-    return sorted(p for p in points if any(low <= p <= high for low, high in CJK_RANGES))
+    cjk = {p for p in points if any(low <= p <= high for low, high in CJK_RANGES)}
+    return sorted(cjk | set(range(0x20, 0x7F)) | set(range(0xA0, 0x100)))
 
 
 def face_named(collection, family):
@@ -43,7 +46,7 @@ def main():
     if len(sys.argv) < 6:
         sys.exit("usage: SubsetHanFont.py <collection.ttc> <face family> <new family> <out.ttf> <source>...")
     collection_path, face_family, new_family, out_path = sys.argv[1:5]
-    points = cjk_code_points(sys.argv[5:])
+    points = code_points(sys.argv[5:])
     font = face_named(TTCollection(collection_path), face_family)
     missing = [p for p in points if p not in font.getBestCmap()]
     if missing:

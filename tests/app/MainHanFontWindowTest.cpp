@@ -1,6 +1,6 @@
-// The program's Chinese font: the English menu's "语言" is drawn from it at start, no
-// system collection of ideographs is opened for it, and every text of the window in
-// either language is drawn without a system fallback.
+// The program's Chinese font: the English menu's "语言" is drawn from it at start (the
+// whole menu bar is), no system collection of ideographs is opened for it, and every text
+// of the window in either language is drawn without a system fallback.
 #include "app/CKORVEXDlgIds.h"
 #include "controls/HanFont.h"
 #include "tests/app/HanFontCoverage.h"
@@ -80,6 +80,18 @@ TEST_F(MainHanFont, LanguageTitleIsDrawnFromTheProgramFontAlone) {
         }
     }
     EXPECT_GT(inked, 30);
+
+    // The Latin titles beside it come from the program font too: no fallback search.
+    for (QAction *action : menu->actions()) {
+        QTextLayout titleLayout(action->text().remove(QLatin1Char('&')), menu->font());
+        titleLayout.beginLayout();
+        titleLayout.createLine();
+        titleLayout.endLayout();
+        for (const QGlyphRun &run : titleLayout.glyphRuns()) {
+            EXPECT_EQ(run.rawFont().familyName().compare(kHanFamily, Qt::CaseInsensitive), 0)
+                << action->text().toStdString();
+        }
+    }
 
     window_->grab();
     EXPECT_FALSE(MapsSystemIdeographs());
