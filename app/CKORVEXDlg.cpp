@@ -8,6 +8,7 @@
 #include "app/core/MainTexts.h"
 #include "controls/CDropEdit.h"
 #include "controls/CXPButton.h"
+#include "controls/HanFont.h"
 #include "controls/LongStep.h"
 #include "controls/MainStatusLine.h"
 #include "controls/MessageBox.h"
@@ -165,7 +166,8 @@ void CKORVEXDlg::OnInitDialog() {
 }
 
 // The first paint does not wait for what it does not show: the USB printer's notices and
-// its opening, and the hidden network panel's local address, follow its paint pass.
+// its opening, the hidden network panel's local address and the Chinese font in the
+// other windows' default font follow its paint pass.
 void CKORVEXDlg::paintEvent(QPaintEvent *event) {
     QDialog::paintEvent(event);
     if (!startQueued_) {
@@ -183,6 +185,7 @@ void CKORVEXDlg::FinishStart() {
         RefreshLocalIp();
         ipFields_[0]->setAddress(state_.panelIps[0]);
     }
+    UseHanFontInDefaultFont();
     StartUsbWatcher();
     RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
     startFinished_ = true;

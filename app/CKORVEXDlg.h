@@ -52,7 +52,8 @@ class CKORVEXDlg : public QDialog {
     static void RegisterClosingStep(std::function<void()> step);
 
     // The window's font ("Sans Serif", 10 points, by the family it resolved to at the
-    // start), which its controls and menus inherit.
+    // start), which its controls inherit; in Chinese with the program's Chinese font after
+    // it.
     static QFont WindowFont();
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);
@@ -93,8 +94,9 @@ class CKORVEXDlg : public QDialog {
     // Whether the window shows every control of its layout (menu command 32900).
     bool fullView() const { return fullView_; }
     // Whether the opening's steps that the first paint does not wait for have run: the
-    // USB printer's notices and opening, and the computer's own address when the network
-    // panel is hidden, follow the window's first paint.
+    // USB printer's notices and opening, the computer's own address when the network
+    // panel is hidden, and the Chinese font in the default font of the other windows
+    // follow the window's first paint.
     bool startFinished() const { return startFinished_; }
 
   protected:

@@ -2,6 +2,7 @@
 #include "app/CKORVEXDlg.h"
 
 #include "app/core/MainTexts.h"
+#include "controls/HanFont.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -9,6 +10,9 @@
 
 void CKORVEXDlg::ApplyLanguage(bool chinese) {
     ReadControls();
+    if (chinese) {
+        setFont(WithHanFont(WindowFont()));
+    }
     ShowMenu(LanguageMenu(chinese));
     for (const LanguageText &entry : kLanguageTexts) {
         const QString text = QString::fromUtf16(chinese ? entry.chinese : entry.english);

@@ -61,11 +61,13 @@ QString Layout(int id) {
 }
 }  // namespace
 
-// "Sans Serif" by the family it resolved to at the start, so that neither the window's
-// Latin nor its Chinese text resolves the alias again. No style hint: fontconfig takes
-// "Sans Serif" for sans-serif either way, and asked for as Qt's own default font is, the
-// window's font shares the fallbacks Qt looks up for the family with that font instead of
-// having them looked up once more.
+// "Sans Serif" by the family it resolved to at the start, so that the window's text does
+// not resolve the alias again. No style hint: fontconfig takes "Sans Serif" for
+// sans-serif either way, and asked for as Qt's own default font is, the window's Chinese
+// font (ApplyLanguage) shares the fallbacks Qt looks up for the family with that font
+// instead of having them looked up once more. In English the window shows no Chinese
+// outside its menu bar, which has the program's Chinese font of its own, so the font asks
+// Qt for no fallback list at the start.
 QFont CKORVEXDlg::WindowFont() {
     return QFont(ResolvedFamily(QStringLiteral("Sans Serif")), 10);
 }

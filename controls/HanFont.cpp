@@ -16,6 +16,11 @@ QHash<QString, QString> &ResolvedFamilies() {
     return families;
 }
 
+bool &HanFontAdded() {
+    static bool added = false;
+    return added;
+}
+
 // The family fontconfig matches for the given font's family, style and size: for an
 // alias such as "Sans Serif", the installed face it stands for. Asked of fontconfig
 // itself, which is what Qt asks when it loads the font, so that no font is loaded for it.
@@ -64,18 +69,30 @@ bool UseHanFont(const QList<QFont> &fonts) {
     }
     for (const QFont &font : fonts) {
         const QString family = font.family();
-        if (ResolvedFamilies().contains(family)) {
-            continue;
+        if (!ResolvedFamilies().contains(family)) {
+            ResolvedFamilies().insert(family, MatchedFamily(font));
         }
-        const QString resolved = MatchedFamily(font);
-        QFont::insertSubstitutions(family, {resolved, kHanFamily});
-        QFont::insertSubstitutions(resolved, {kHanFamily});
-        ResolvedFamilies().insert(family, resolved);
     }
     QFont application = QGuiApplication::font();
     application.setFamily(ResolvedFamily(application.family()));
     QGuiApplication::setFont(application);
+    HanFontAdded() = true;
     return true;
+}
+
+void UseHanFontInDefaultFont() {
+    if (HanFontAdded()) {
+        QGuiApplication::setFont(WithHanFont(QGuiApplication::font()));
+    }
+}
+
+QFont WithHanFont(QFont font) {
+    QStringList families = font.families();
+    if (!families.contains(kHanFamily)) {
+        families.append(kHanFamily);
+    }
+    font.setFamilies(families);
+    return font;
 }
 
 QString ResolvedFamily(const QString &family) {

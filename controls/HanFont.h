@@ -14,18 +14,27 @@ inline const QString kHanFamily = QStringLiteral("Korvex Han");
 // The font file, read in place from the program's image.
 QByteArray HanFontData();
 
-// Adds the font and places it first among the fallbacks of the given fonts' families
-// (each family once), right after the family it resolves to, and first among that
-// family's own fallbacks, so that Latin text keeps its font and Chinese text is drawn
-// without fontconfig's fallback search or a system collection of every ideograph. A
-// character it lacks still falls back as before. The application's default font then asks
-// for the face its family resolved to (the same face, size and style), so that the texts
-// of every window share the fallbacks Qt looks up for that face. Call once, after the
-// application object is made and before any window is built. False when the font could
-// not be added: the usual fallback then draws every text.
+// Adds the font and learns the face each given font's family resolves to (each family
+// once); the application's default font then asks for the face its family resolved to
+// (the same face, size and style). Call once, after the application object is made and
+// before any window is built. False when the font could not be added: the usual fallback
+// then draws every text.
 bool UseHanFont(const QList<QFont> &fonts);
 
+// Places the Chinese font after the default font's face, for every window that draws
+// with it: Latin text keeps its font and Chinese text is drawn without fontconfig's
+// fallback search or a system collection of every ideograph; a character it lacks still
+// falls back as before. Qt looks up the fallback list of a font that names a second
+// family when it first lays out text in it, so the program calls this once its main
+// window has first painted (its content box lays out an empty text in the default font
+// as it is made). Nothing when UseHanFont could not add the font.
+void UseHanFontInDefaultFont();
+
+// The font with the Chinese font after its own families. A font without it asks Qt for
+// no fallback list until a character it lacks is drawn.
+QFont WithHanFont(QFont font);
+
 // The family UseHanFont found the given one to resolve to; the family itself when
-// UseHanFont did not place it. A font that asks for it finds its face at once, in every
+// UseHanFont was not given it. A font that asks for it finds its face at once, in every
 // script, without resolving an alias such as "Sans Serif" again.
 QString ResolvedFamily(const QString &family);

@@ -50,7 +50,7 @@ class MainHanFont : public MainWindowTest {
 
 TEST_F(MainHanFont, LanguageTitleIsDrawnFromTheProgramFontAlone) {
     Open();
-    QApplication::processEvents();
+    FinishStart();
     QAction *title = LanguageTitle();
     ASSERT_NE(title, nullptr);
     QMenuBar *menu = ShownMenu();
@@ -116,6 +116,7 @@ TEST_F(MainHanFont, WindowFontIsTheFaceSansSerifResolvesTo) {
 
 TEST_F(MainHanFont, EveryTextOfBothLanguagesIsInTheWindowsFonts) {
     Open();
+    FinishStart();
     EXPECT_EQ(CharactersMissingFromHanFont(window_.get()), QStringList());
     Trigger(kChineseCommand);
     QApplication::processEvents();
