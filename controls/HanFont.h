@@ -27,7 +27,8 @@ bool UseHanFont(const QList<QFont> &fonts);
 // falls back as before. Qt looks up the fallback list of a font that names a second
 // family when it first lays out text in it, so the program calls this once its main
 // window has first painted (its content box lays out an empty text in the default font
-// as it is made). Nothing when UseHanFont could not add the font.
+// as it is made). Windows not yet shown (the menus) take the change from a posted event.
+// Nothing when UseHanFont could not add the font.
 void UseHanFontInDefaultFont();
 
 // The font with the Chinese font after its own families. A font without it asks Qt for
