@@ -52,8 +52,8 @@ class CKORVEXDlg : public QDialog {
     static void RegisterClosingStep(std::function<void()> step);
 
     // The window's font ("Sans Serif", 10 points, by the family it resolved to at the
-    // start), which its controls inherit; in Chinese with the program's Chinese font after
-    // it.
+    // start), which its controls inherit; in Chinese and in the full view with the
+    // program's Chinese font after it.
     static QFont WindowFont();
 
     explicit CKORVEXDlg(QWidget *parent = nullptr);
@@ -116,6 +116,7 @@ class CKORVEXDlg : public QDialog {
     // Opening and closing (CKORVEXDlg.cpp).
     void OnInitDialog();
     void FinishStart();
+    void UseHanFontInWindow();
     void RunClosingSequence();
     void ReadControls();
     void WriteControls();
@@ -195,7 +196,8 @@ class CKORVEXDlg : public QDialog {
     bool closed_ = false;
     bool startQueued_ = false;
     bool startFinished_ = false;
-    bool localIpPending_ = false;  // the local address is looked up after the first paint
+    bool localIpPending_ = false;
+    bool hanFontInWindow_ = false;  // the local address is looked up after the first paint
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *panel_ = nullptr;

@@ -140,6 +140,9 @@ void CKORVEXDlg::BuildFullView() {
 
 void CKORVEXDlg::ApplyFullView(bool on) {
     fullView_ = on;
+    if (on) {
+        UseHanFontInWindow();
+    }
     const DialogUnits units(font());
     if (on) {
         panel_->setFixedSize(units.X(kFullWidthUnits), units.Y(kFullHeightUnits));

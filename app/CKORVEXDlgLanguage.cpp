@@ -8,10 +8,20 @@
 #include <QGroupBox>
 #include <QLabel>
 
+// The window's font names the program's Chinese font once the window shows Chinese: in
+// Chinese, and in the full view, whose labels are partly Chinese in English too. Until
+// then it names one family, which asks Qt for no fallback list.
+void CKORVEXDlg::UseHanFontInWindow() {
+    if (!hanFontInWindow_) {
+        hanFontInWindow_ = true;
+        setFont(WithHanFont(WindowFont()));
+    }
+}
+
 void CKORVEXDlg::ApplyLanguage(bool chinese) {
     ReadControls();
     if (chinese) {
-        setFont(WithHanFont(WindowFont()));
+        UseHanFontInWindow();
     }
     ShowMenu(LanguageMenu(chinese));
     for (const LanguageText &entry : kLanguageTexts) {

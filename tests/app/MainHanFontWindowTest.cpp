@@ -2,6 +2,7 @@
 // whole menu bar is), no system collection of ideographs is opened for it, and every text
 // of the window in either language is drawn without a system fallback.
 #include "app/CKORVEXDlgIds.h"
+#include "app/core/MainTexts.h"
 #include "controls/HanFont.h"
 #include "tests/app/HanFontCoverage.h"
 #include "tests/app/MainWindowFixture.h"
@@ -121,6 +122,15 @@ TEST_F(MainHanFont, EveryTextOfBothLanguagesIsInTheWindowsFonts) {
     Trigger(kChineseCommand);
     QApplication::processEvents();
     EXPECT_EQ(CharactersMissingFromHanFont(window_.get()), QStringList());
+    window_->grab();
+    EXPECT_FALSE(MapsSystemIdeographs());
+}
+
+// The full view shows Chinese labels in the English window too.
+TEST_F(MainHanFont, FullViewInEnglishDrawsItsChineseLabelsFromTheProgramFont) {
+    Open();
+    FinishStart();
+    Trigger(kFullViewCommand);
     window_->grab();
     EXPECT_FALSE(MapsSystemIdeographs());
 }
