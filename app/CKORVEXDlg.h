@@ -116,7 +116,6 @@ class CKORVEXDlg : public QDialog {
     // Opening and closing (CKORVEXDlg.cpp).
     void OnInitDialog();
     void FinishStart();
-    void UseHanFontInWindow();
     void RunClosingSequence();
     void ReadControls();
     void WriteControls();
@@ -165,6 +164,7 @@ class CKORVEXDlg : public QDialog {
     void OnSerialNumber();
     // Language (CKORVEXDlgLanguage.cpp).
     void ApplyLanguage(bool chinese);
+    void UseHanFontInWindow();
     // Network panel (CKORVEXDlgNetwork.cpp).
     void InitNetworkPanel(bool shown);
     void RefreshLocalIp();
@@ -196,8 +196,8 @@ class CKORVEXDlg : public QDialog {
     bool closed_ = false;
     bool startQueued_ = false;
     bool startFinished_ = false;
-    bool localIpPending_ = false;
-    bool hanFontInWindow_ = false;  // the local address is looked up after the first paint
+    bool localIpPending_ = false;  // the local address is looked up after the first paint
+    bool hanFontInWindow_ = false;
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *panel_ = nullptr;

@@ -63,11 +63,9 @@ QString Layout(int id) {
 
 // "Sans Serif" by the family it resolved to at the start, so that the window's text does
 // not resolve the alias again. No style hint: fontconfig takes "Sans Serif" for
-// sans-serif either way, and asked for as Qt's own default font is, the window's Chinese
-// font (ApplyLanguage) shares the fallbacks Qt looks up for the family with that font
-// instead of having them looked up once more. In English the laid-out window shows no
-// Chinese outside its menu bar, which has the program's Chinese font of its own, so the
-// font asks Qt for no fallback list at the start (UseHanFontInWindow).
+// sans-serif either way, and asked for as Qt's own default font is, the window's font
+// with the Chinese font after it (UseHanFontInWindow) shares the fallbacks Qt looks up
+// for the family with that font instead of having them looked up once more.
 QFont CKORVEXDlg::WindowFont() {
     return QFont(ResolvedFamily(QStringLiteral("Sans Serif")), 10);
 }

@@ -83,6 +83,8 @@ bool UseHanFont(const QList<QFont> &fonts) {
 void UseHanFontInDefaultFont() {
     if (HanFontAdded()) {
         QGuiApplication::setFont(WithHanFont(QGuiApplication::font()));
+        // A window without a platform window yet is told by a posted event.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
     }
 }
 

@@ -7,7 +7,7 @@
 
 // The program's Chinese font: the glyphs of WenQuanYi Micro Hei, the face fontconfig falls
 // back to for Chinese in these windows, for just the CJK characters of the program's own
-// texts and printable ASCII, made at build time from its sources. The main window's menu
+// texts and printable Latin-1, made at build time from its sources. The main window's menu
 // bar, whose titles mix both, is drawn in it.
 inline const QString kHanFamily = QStringLiteral("Korvex Han");
 
@@ -27,7 +27,7 @@ bool UseHanFont(const QList<QFont> &fonts);
 // falls back as before. Qt looks up the fallback list of a font that names a second
 // family when it first lays out text in it, so the program calls this once its main
 // window has first painted (its content box lays out an empty text in the default font
-// as it is made). Windows not yet shown (the menus) take the change from a posted event.
+// as it is made). The windows not yet shown (the menus) have the change when it returns.
 // Nothing when UseHanFont could not add the font.
 void UseHanFontInDefaultFont();
 

@@ -3,9 +3,9 @@
 # fontconfig falls back to for Chinese in the program's windows) for exactly the CJK
 # characters that the given source files hold, and for printable Latin-1 (the menu bar's
 # font, whose titles mix both; with it fontconfig and Qt count the face as a Latin one),
-# under a family name of its own. Drawing the program's
-# texts then needs neither fontconfig's fallback search nor the 5 MB collection. Run by
-# Debian's python3, which has Debian's fontTools (fonttools).
+# under a family name of its own. Drawing the program's texts then needs neither
+# fontconfig's fallback search nor the 5 MB collection. Run by Debian's python3, which
+# has Debian's fontTools (fonttools).
 #
 #   SubsetHanFont.py <collection.ttc> <face family> <new family> <out.ttf> <source>...
 

@@ -42,8 +42,6 @@ CKORVEXDlg &MainWindowTest::Open() {
 
 void MainWindowTest::FinishStart() {
     ASSERT_TRUE(WaitUntil([this] { return window_->startFinished(); }));
-    // What the last step posted (the default font's change to the menus not yet shown).
-    QCoreApplication::sendPostedEvents();
 }
 
 void MainWindowTest::CloseWindow() {

@@ -36,8 +36,8 @@ class MainWindowTest : public ::testing::Test {
     std::string SettingsFile() const;
     // Makes the window and runs its opening.
     CKORVEXDlg &Open();
-    // Runs the event loop until the opening's steps after the first paint (the USB
-    // printer's notices and opening) have run.
+    // Runs the event loop until the opening's steps after the first paint have run
+    // (CKORVEXDlg::startFinished).
     void FinishStart();
     CKORVEXDlg &window() { return *window_; }
     // Ends the window as its close box does, running the closing sequence.
