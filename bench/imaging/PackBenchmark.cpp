@@ -24,12 +24,18 @@ const DecodedPicture &ReceiptPicture() {
 }
 
 // Each packing against its baseline, MemcpyOfThePixels: copying the same decoded pixels
-// once, the least any conversion of them must cost.
-template <OneBitImage (*Pack)(const DecodedPicture &)>
+// once, the least any conversion of them must cost. Without a kernel in its name, the one
+// the program takes on this processor.
+template <OneBitImage (*Pack)(const DecodedPicture &, PackingKernel), PackingKernel (*Kernel)()>
 void BM_Pack(benchmark::State &state) {
+    const PackingKernel kernel = Kernel();
+    if (!PackingKernelRuns(kernel)) {
+        state.SkipWithError("this processor does not run the kernel");
+        return;
+    }
     const DecodedPicture &picture = ReceiptPicture();
     for (auto _ : state) {
-        OneBitImage image = Pack(picture);
+        OneBitImage image = Pack(picture, kernel);
         benchmark::DoNotOptimize(image.data.data());
         benchmark::ClobberMemory();
     }
@@ -54,11 +60,21 @@ void BM_MemcpyOfThePixels(benchmark::State &state) {
     state.SetLabel("the baseline");
 }
 
-BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster)
+PackingKernel BaselineKernel() {
+    return PackingKernel::Baseline;
+}
+
+BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster, FastestPackingKernel)
     ->Name("PackRowRaster/576x4096")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands)
+BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands, FastestPackingKernel)
     ->Name("PackColumnBands/576x4096")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster, BaselineKernel)
+    ->Name("PackRowRasterBaselineKernel/576x4096")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands, BaselineKernel)
+    ->Name("PackColumnBandsBaselineKernel/576x4096")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOfThePixels)->Name("MemcpyOfThePixels/576x4096")->Unit(benchmark::kMillisecond);
 

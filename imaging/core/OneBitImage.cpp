@@ -26,8 +26,11 @@ inline uint8_t FlagsToByte(const uint8_t *flags) {
 // Groups of eight pixels a piece, so that the flags stay in the first level of the cache.
 constexpr size_t kGroupsAPiece = 256;
 
-// groups * 8 pixels into groups bytes, stride bytes apart.
-void PackWholeGroups(const Rgb *pixels, size_t groups, uint8_t *out, size_t stride) {
+// groups * 8 pixels into groups bytes, stride bytes apart. Written once and compiled once
+// for each instruction set below: the vectoriser tests four pixels at a time with the
+// baseline's registers and eight with AVX2's.
+[[gnu::always_inline]] inline void PackWholeGroupsLoop(const Rgb *pixels, size_t groups,
+                                                       uint8_t *out, size_t stride) {
     uint8_t flags[kGroupsAPiece * 8];
     for (size_t done = 0; done < groups; done += kGroupsAPiece) {
         const size_t piece = std::min(kGroupsAPiece, groups - done);
@@ -41,10 +44,33 @@ void PackWholeGroups(const Rgb *pixels, size_t groups, uint8_t *out, size_t stri
     }
 }
 
+using PackGroups = void (*)(const Rgb *pixels, size_t groups, uint8_t *out, size_t stride);
+
+void PackWholeGroupsBaseline(const Rgb *pixels, size_t groups, uint8_t *out, size_t stride) {
+    PackWholeGroupsLoop(pixels, groups, out, stride);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void PackWholeGroupsAvx2(const Rgb *pixels, size_t groups, uint8_t *out,
+                                                 size_t stride) {
+    PackWholeGroupsLoop(pixels, groups, out, stride);
+}
+#endif
+
+PackGroups GroupPacker([[maybe_unused]] PackingKernel kernel) {
+#if defined(__x86_64__)
+    if (kernel == PackingKernel::Avx2 && PackingKernelRuns(PackingKernel::Avx2)) {
+        return PackWholeGroupsAvx2;
+    }
+#endif
+    return PackWholeGroupsBaseline;
+}
+
 // count pixels of a row, in the order they lie, one bit each; the bytes stride apart.
-void PackPixels(const Rgb *pixels, size_t count, uint8_t *out, size_t stride = 1) {
+void PackPixels(PackGroups packGroups, const Rgb *pixels, size_t count, uint8_t *out,
+                size_t stride = 1) {
     const size_t groups = count / 8;
-    PackWholeGroups(pixels, groups, out, stride);
+    packGroups(pixels, groups, out, stride);
     if (const size_t rest = count % 8; rest > 0) {
         uint8_t flags[8] = {};
         for (size_t i = 0; i < rest; ++i) {
@@ -66,9 +92,29 @@ inline uint64_t TransposeEightByEight(uint64_t x) {
     return x;
 }
 
+// Eight rows of eight bytes turned into their columns: byte j of row k moves to byte k of
+// row j, by swapping quarters, then eighths, then bytes, between rows.
+inline void SwapBytes(uint64_t &a, uint64_t &b, int shift, uint64_t mask) {
+    const uint64_t t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+inline void TransposeBytes(uint64_t (&rows)[8]) {
+    for (int i : {0, 1, 2, 3}) {
+        SwapBytes(rows[i], rows[i + 4], 32, 0x00000000FFFFFFFFu);
+    }
+    for (int i : {0, 1, 4, 5}) {
+        SwapBytes(rows[i], rows[i + 2], 16, 0x0000FFFF0000FFFFu);
+    }
+    for (int i : {0, 2, 4, 6}) {
+        SwapBytes(rows[i], rows[i + 1], 8, 0x00FF00FF00FF00FFu);
+    }
+}
+
 }  // namespace
 
-OneBitImage PackRowRaster(const DecodedPicture &picture) {
+OneBitImage PackRowRaster(const DecodedPicture &picture, PackingKernel kernel) {
+    const PackGroups packGroups = GroupPacker(kernel);
     OneBitImage image;
     image.layout = Layout::RowRaster;
     image.width = picture.width;
@@ -76,12 +122,13 @@ OneBitImage PackRowRaster(const DecodedPicture &picture) {
     const size_t bytesPerRow = image.BytesPerRow();
     image.data.resize(bytesPerRow * image.Rows());
     for (uint32_t y = 0; y < picture.height; ++y) {
-        PackPixels(picture.Row(y), picture.width, &image.data[size_t(y) * bytesPerRow]);
+        PackPixels(packGroups, picture.Row(y), picture.width, &image.data[size_t(y) * bytesPerRow]);
     }
     return image;
 }
 
-OneBitImage PackColumnBands(const DecodedPicture &picture) {
+OneBitImage PackColumnBands(const DecodedPicture &picture, PackingKernel kernel) {
+    const PackGroups packGroups = GroupPacker(kernel);
     OneBitImage image;
     image.layout = Layout::ColumnBands;
     image.width = picture.width;
@@ -107,7 +154,7 @@ OneBitImage PackColumnBands(const DecodedPicture &picture) {
                 for (uint32_t r = 0; r < 8; ++r) {
                     const size_t y = (firstBand + k) * 8 + r;
                     if (y < picture.height) {
-                        PackPixels(picture.Row(uint32_t(y)) + firstColumn, columns,
+                        PackPixels(packGroups, picture.Row(uint32_t(y)) + firstColumn, columns,
                                    &blocks[k][0][r], 8);
                     } else {
                         for (size_t g = 0; g < piece; ++g) {
@@ -117,24 +164,49 @@ OneBitImage PackColumnBands(const DecodedPicture &picture) {
                 }
             }
             for (size_t g = 0; g < piece; ++g) {
-                uint64_t columnBytes[8] = {};  // byte k: the column's byte of band k
+                // Row k: the 8 x 8 block of band k on its side, column c in byte 7 - c.
+                uint64_t rows[kBandsAtOnce] = {};
                 for (size_t k = 0; k < bandCount; ++k) {
                     uint64_t block;
                     std::memcpy(&block, blocks[k][g], sizeof block);
                     // The top row into the most significant byte, then on its side.
-                    block = TransposeEightByEight(__builtin_bswap64(block));
-                    for (int c = 0; c < 8; ++c) {
-                        columnBytes[c] |= ((block >> (56 - 8 * c)) & 0xFF) << (8 * k);
-                    }
+                    rows[k] = TransposeEightByEight(__builtin_bswap64(block));
                 }
+                // Now row 7 - c holds column c's bytes of the eight bands, band k in byte k.
+                TransposeBytes(rows);
                 uint8_t *column = &image.data[(firstColumn + g * 8) * bands + firstBand];
                 for (int c = 0; c < 8; ++c) {
-                    std::memcpy(column + size_t(c) * bands, &columnBytes[c], bandCount);
+                    // A constant length is a single store, not a call.
+                    if (bandCount == kBandsAtOnce) {
+                        std::memcpy(column + size_t(c) * bands, &rows[7 - c], kBandsAtOnce);
+                    } else {
+                        std::memcpy(column + size_t(c) * bands, &rows[7 - c], bandCount);
+                    }
                 }
             }
         }
     }
     return image;
+}
+
+bool PackingKernelRuns(PackingKernel kernel) {
+    switch (kernel) {
+        case PackingKernel::Baseline:
+            return true;
+        case PackingKernel::Avx2:
+#if defined(__x86_64__)
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+PackingKernel FastestPackingKernel() {
+    static const PackingKernel fastest =
+        PackingKernelRuns(PackingKernel::Avx2) ? PackingKernel::Avx2 : PackingKernel::Baseline;
+    return fastest;
 }
 
 uint64_t PreviewSizeFigure(uint32_t width, uint32_t height) {

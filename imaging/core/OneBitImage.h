@@ -32,8 +32,17 @@ struct OneBitImage {
     uint64_t Bands() const { return (uint64_t(height) + 7) / 8; }
 };
 
-OneBitImage PackRowRaster(const DecodedPicture &picture);
-OneBitImage PackColumnBands(const DecodedPicture &picture);
+// The instruction sets the packing is compiled for. Every one gives the same bytes; the
+// fastest the processor runs is taken unless one is named.
+enum class PackingKernel { Baseline, Avx2 };
+bool PackingKernelRuns(PackingKernel kernel);
+PackingKernel FastestPackingKernel();
+
+// A kernel the processor does not run is replaced by the baseline.
+OneBitImage PackRowRaster(const DecodedPicture &picture,
+                          PackingKernel kernel = FastestPackingKernel());
+OneBitImage PackColumnBands(const DecodedPicture &picture,
+                            PackingKernel kernel = FastestPackingKernel());
 
 // The size figure of the information line: width * (height / 8 + 1), one band more
 // than needed when the height is a multiple of 8. It is shown, never checked.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -127,15 +129,31 @@ bool Dark(const Rgb &c) {
     return IsDarkPixel(c.r, c.g, c.b);
 }
 
+const auto kKernels = ::testing::Values(PackingKernel::Baseline, PackingKernel::Avx2);
+
+std::string KernelName(PackingKernel kernel) {
+    return kernel == PackingKernel::Avx2 ? "Avx2" : "Baseline";
+}
+
+// Every kernel is held to the dark rule, each where the processor runs it.
+std::string NotRunHere(PackingKernel kernel) {
+    return "this processor does not run the " + KernelName(kernel) + " kernel";
+}
+
+class PackColoursTest : public ::testing::TestWithParam<PackingKernel> {};
+
 // All 16,777,216 colours, one a pixel: each dot of both layouts is the dark rule's answer
 // for its pixel.
-TEST(Pack, EveryColourFollowsTheDarkRule) {
+TEST_P(PackColoursTest, EveryColourFollowsTheDarkRule) {
+    if (!PackingKernelRuns(GetParam())) {
+        GTEST_SKIP() << NotRunHere(GetParam());
+    }
     DecodedPicture picture(4096, 4096);
     for (uint32_t i = 0; i < picture.pixels.size(); ++i) {
         picture.pixels[i] = Rgb{uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
     }
-    const OneBitImage rows = PackRowRaster(picture);
-    const OneBitImage bands = PackColumnBands(picture);
+    const OneBitImage rows = PackRowRaster(picture, GetParam());
+    const OneBitImage bands = PackColumnBands(picture, GetParam());
     size_t wrongRows = 0;
     size_t wrongBands = 0;
     for (uint32_t y = 0; y < picture.height; ++y) {
@@ -149,13 +167,21 @@ TEST(Pack, EveryColourFollowsTheDarkRule) {
     EXPECT_EQ(wrongBands, 0u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Kernels, PackColoursTest, kKernels,
+                         [](const auto &info) { return KernelName(info.param); });
+
 // Sizes around every edge the packing works in: a byte of eight pixels, a band of eight
 // rows, eight bands at a time, 2048 columns at a time. Colours near the threshold; every
 // dot, and every bit past the picture (which must stay clear), against the pixels.
-class PackSizeTest : public ::testing::TestWithParam<std::pair<uint32_t, uint32_t>> {};
+class PackSizeTest
+    : public ::testing::TestWithParam<std::tuple<PackingKernel, std::pair<uint32_t, uint32_t>>> {};
 
 TEST_P(PackSizeTest, EveryDotIsItsPixelsAndTheRestIsClear) {
-    const auto [width, height] = GetParam();
+    const auto &[kernel, size] = GetParam();
+    if (!PackingKernelRuns(kernel)) {
+        GTEST_SKIP() << NotRunHere(kernel);
+    }
+    const auto [width, height] = size;
     DecodedPicture picture(width, height);
     uint32_t seed = width * 7919 + height;
     for (Rgb &pixel : picture.pixels) {
@@ -163,8 +189,8 @@ TEST_P(PackSizeTest, EveryDotIsItsPixelsAndTheRestIsClear) {
         const uint8_t blue = uint8_t(121 + (seed >> 16) % 3);  // 121, 122 or 123
         pixel = Rgb{uint8_t(seed >> 8), uint8_t(10 + (seed >> 24) % 16), blue};
     }
-    const OneBitImage rows = PackRowRaster(picture);
-    const OneBitImage bands = PackColumnBands(picture);
+    const OneBitImage rows = PackRowRaster(picture, kernel);
+    const OneBitImage bands = PackColumnBands(picture, kernel);
     ASSERT_EQ(rows.data.size(), rows.BytesPerRow() * height);
     ASSERT_EQ(bands.data.size(), bands.Columns() * bands.Bands());
     size_t wrong = 0;
@@ -181,13 +207,21 @@ TEST_P(PackSizeTest, EveryDotIsItsPixelsAndTheRestIsClear) {
     EXPECT_EQ(wrong, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PackSizeTest,
-                         ::testing::Values(std::pair(1u, 1u), std::pair(7u, 9u), std::pair(8u, 8u),
-                                           std::pair(9u, 7u), std::pair(17u, 63u),
-                                           std::pair(24u, 64u), std::pair(31u, 65u),
-                                           std::pair(3u, 200u), std::pair(2047u, 9u),
-                                           std::pair(2048u, 16u), std::pair(2049u, 65u),
-                                           std::pair(4100u, 3u)));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PackSizeTest,
+    ::testing::Combine(kKernels, ::testing::Values(std::pair(1u, 1u), std::pair(7u, 9u),
+                                                   std::pair(8u, 8u), std::pair(9u, 7u),
+                                                   std::pair(17u, 63u), std::pair(24u, 64u),
+                                                   std::pair(31u, 65u), std::pair(3u, 200u),
+                                                   std::pair(2047u, 9u), std::pair(2048u, 16u),
+                                                   std::pair(2049u, 65u), std::pair(4100u, 3u))));
+
+// Without a kernel named, the fastest the processor runs.
+TEST(PackingKernel, TheFastestIsOneThisProcessorRuns) {
+    EXPECT_TRUE(PackingKernelRuns(FastestPackingKernel()));
+    EXPECT_EQ(FastestPackingKernel() == PackingKernel::Avx2,
+              PackingKernelRuns(PackingKernel::Avx2));
+}
 
 TEST(PreviewSizeFigure, CountsOneBandMoreForAWholeNumberOfBands) {
     EXPECT_EQ(PreviewSizeFigure(200, 16), 600u);
