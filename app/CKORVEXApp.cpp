@@ -1,6 +1,7 @@
 #include "app/CKORVEXApp.h"
 
 #include "app/CKORVEXDlg.h"
+#include "app/StartFont.h"
 #include "app/core/MainTexts.h"
 #include "controls/HanFont.h"
 #include "controls/KorvexStyle.h"
@@ -30,6 +31,7 @@ int CKORVEXApp::Run() {
     // A Printer.ini shipped beside a read-only executable gives the defaults.
     const std::string executableFolder = QApplication::applicationDirPath().toStdString();
     SetSettingsFolder(FindSettingsFolder(executableFolder), executableFolder);
+    UseWindowFontUntilFirstPaint(CKORVEXDlg::WindowFont());
     CKORVEXDlg window;
     window.exec();
     return 0;

@@ -3,6 +3,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/SerialPortList.h"
+#include "app/StartFont.h"
 #include "app/core/MainCommands.h"
 #include "app/core/MainKeys.h"
 #include "app/core/MainTexts.h"
@@ -166,8 +167,8 @@ void CKORVEXDlg::OnInitDialog() {
 }
 
 // The first paint does not wait for what it does not show: the USB printer's notices and
-// its opening, the hidden network panel's local address and the Chinese font in the
-// other windows' default font follow its paint pass.
+// its opening, the hidden network panel's local address and the usual default font, with
+// the Chinese font, for the other windows follow its paint pass.
 void CKORVEXDlg::paintEvent(QPaintEvent *event) {
     QDialog::paintEvent(event);
     if (!startQueued_) {
@@ -185,7 +186,7 @@ void CKORVEXDlg::FinishStart() {
         RefreshLocalIp();
         ipFields_[0]->setAddress(state_.panelIps[0]);
     }
-    UseHanFontInDefaultFont();
+    UseHanFontInDefaultFont(UsualDefaultFont());
     StartUsbWatcher();
     RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
     startFinished_ = true;

@@ -80,12 +80,10 @@ bool UseHanFont(const QList<QFont> &fonts) {
     return true;
 }
 
-void UseHanFontInDefaultFont() {
-    if (HanFontAdded()) {
-        QGuiApplication::setFont(WithHanFont(QGuiApplication::font()));
-        // A window without a platform window yet is told by a posted event.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
-    }
+void UseHanFontInDefaultFont(const QFont &font) {
+    QGuiApplication::setFont(HanFontAdded() ? WithHanFont(font) : font);
+    // A window without a platform window yet is told by a posted event.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
 }
 
 QFont WithHanFont(QFont font) {

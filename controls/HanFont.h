@@ -21,15 +21,14 @@ QByteArray HanFontData();
 // then draws every text.
 bool UseHanFont(const QList<QFont> &fonts);
 
-// Places the Chinese font after the default font's face, for every window that draws
-// with it: Latin text keeps its font and Chinese text is drawn without fontconfig's
-// fallback search or a system collection of every ideograph; a character it lacks still
-// falls back as before. Qt looks up the fallback list of a font that names a second
-// family when it first lays out text in it, so the program calls this once its main
-// window has first painted (its content box lays out an empty text in the default font
-// as it is made). The windows not yet shown (the menus) have the change when it returns.
-// Nothing when UseHanFont could not add the font.
-void UseHanFontInDefaultFont();
+// Makes the given font the default font, with the Chinese font after its face, for every
+// window that draws with it: Latin text keeps its font and Chinese text is drawn without
+// fontconfig's fallback search or a system collection of every ideograph; a character it
+// lacks still falls back as before. Qt looks up the fallback list of a font that names a
+// second family when it first lays out text in it, so the program calls this once its
+// main window has first painted. The windows not yet shown (the menus) have the change
+// when it returns. When UseHanFont could not add the font, the given font alone.
+void UseHanFontInDefaultFont(const QFont &font);
 
 // The font with the Chinese font after its own families. A font without it asks Qt for
 // no fallback list until a character it lacks is drawn.

@@ -2,7 +2,9 @@
 // whole menu bar is), no system collection of ideographs is opened for it, and every text
 // of the window in either language is drawn without a system fallback.
 #include "app/CKORVEXDlgIds.h"
+#include "app/StartFont.h"
 #include "app/core/MainTexts.h"
+#include "controls/CDropEdit.h"
 #include "controls/HanFont.h"
 #include "tests/app/HanFontCoverage.h"
 #include "tests/app/MainWindowFixture.h"
@@ -10,7 +12,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRawFont>
 #include <QTextLayout>
@@ -96,6 +100,26 @@ TEST_F(MainHanFont, LanguageTitleIsDrawnFromTheProgramFontAlone) {
 
     window_->grab();
     EXPECT_FALSE(MapsSystemIdeographs());
+}
+
+// The program builds its window with the window's font as the default font, so that its
+// text boxes load no other font as they are made; after the first paint the other windows
+// (the menus among them) have the usual default font again, with the Chinese font.
+TEST_F(MainHanFont, OtherWindowsHaveTheUsualDefaultFontOnceTheWindowHasPainted) {
+    const QFont usual = QGuiApplication::font();
+    ASSERT_NE(usual.pointSizeF(), CKORVEXDlg::WindowFont().pointSizeF());
+    UseWindowFontUntilFirstPaint(CKORVEXDlg::WindowFont());
+    Open();
+    EXPECT_EQ(QGuiApplication::font().pointSizeF(), CKORVEXDlg::WindowFont().pointSizeF());
+    FinishStart();
+    EXPECT_EQ(QGuiApplication::font(), WithHanFont(usual));
+    QMenu *file = ShownMenu()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->font().pointSizeF(), usual.pointSizeF());
+    EXPECT_TRUE(file->font().families().contains(kHanFamily));
+    // The window's own controls keep its font.
+    EXPECT_EQ(Find<CDropEdit>(kContentEdit)->font().pointSizeF(),
+              CKORVEXDlg::WindowFont().pointSizeF());
 }
 
 // The window asks for the face "Sans Serif" resolves to by its name: the same face at the
