@@ -10,6 +10,7 @@
 #include "controls/IniReport.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -122,15 +123,21 @@ const int kTabOrder[] = {kLptRadio,
 }  // namespace
 
 void CKORVEXDlg::BuildFullView() {
+    // The window's controls by id, found in one walk rather than one walk a control.
+    QHash<QString, QWidget *> controls;
+    for (QWidget *control : findChildren<QWidget *>()) {
+        controls.insert(control->objectName(), control);
+    }
+    auto find = [&controls](int id) { return controls.value(QString::number(id)); };
     const DialogUnits units(font());
     for (const FullViewPlace &place : kFullViewPlaces) {
-        QWidget *control = Find<QWidget>(place.id);
+        QWidget *control = find(place.id);
         fullViewPlacements_.push_back(
             {control, control->geometry(), !control->isHidden(), units.Rect(place.units)});
     }
     QWidget *previous = nullptr;
     for (int id : kTabOrder) {
-        QWidget *control = Find<QWidget>(id);
+        QWidget *control = find(id);
         if (previous != nullptr) {
             setTabOrder(previous, control);
         }

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleOption>
@@ -22,6 +23,43 @@ QPixmap ReadQtPng(const QString &name) {
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+// Fusion's overflow button picture of a menu bar, read when first drawn or measured: a
+// menu bar asks for it as it is made, and shows it only when its titles do not fit.
+class ExtensionIconEngine : public QIconEngine {
+  public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine *clone() const override { return new ExtensionIconEngine(*this); }
+
+  private:
+    const QIcon &Icon() {
+        if (icon_.isNull()) {
+            for (const int size : kExtensionSizes) {
+                icon_.addPixmap(ReadQtPng(QStringLiteral("toolbar-ext-h-%1.png").arg(size)));
+            }
+        }
+        return icon_;
+    }
+
+    QIcon icon_;
+};
 }  // namespace
 
 KorvexStyle::KorvexStyle()
@@ -29,9 +67,7 @@ KorvexStyle::KorvexStyle()
     if (!fusion_) {
         return;
     }
-    for (const int size : kExtensionSizes) {
-        extensionIcon_.addPixmap(ReadQtPng(QStringLiteral("toolbar-ext-h-%1.png").arg(size)));
-    }
+    extensionIcon_ = QIcon(new ExtensionIconEngine);
     groupBoxFrame_ = ReadQtPng(QStringLiteral("fusion_groupbox.png"));
 }
 

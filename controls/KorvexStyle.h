@@ -27,7 +27,7 @@ class KorvexStyle : public QProxyStyle {
                            const QWidget *widget) const;
 
     bool fusion_;
-    // Read when the style is made, under Fusion only.
+    // Under Fusion only: the frame read when the style is made, the icon when first drawn.
     QIcon extensionIcon_;
     QPixmap groupBoxFrame_;
 };
