@@ -2,10 +2,14 @@
 
 #include "platform/HexDigit.h"
 
+#include <dirent.h>
 #include <libudev.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -39,6 +43,37 @@ std::string Naming(udev_device *device, const char *encoded, const char *fromDat
         }
     }
     return Trimmed(text);
+}
+
+// Most of the paths asked about are nodes in /dev, and most of those do not exist (a
+// serial port list names hundreds): the folder's names are read once instead of a stat
+// a path.
+constexpr std::string_view kDevFolder = "/dev/";
+
+// The names in a folder; none when it cannot be read.
+std::optional<std::unordered_set<std::string>> NamesIn(std::string_view folder) {
+    DIR *listing = opendir(std::string(folder).c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::unordered_set<std::string> names;
+    while (const dirent *entry = readdir(listing)) {
+        names.insert(entry->d_name);
+    }
+    closedir(listing);
+    return names;
+}
+
+// The name of a path that lies right in the folder; empty otherwise.
+std::string_view NameInFolder(std::string_view path, std::string_view folder) {
+    if (!path.starts_with(folder)) {
+        return {};
+    }
+    const std::string_view name = path.substr(folder.size());
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+        return {};
+    }
+    return name;
 }
 
 DeviceFacts Describe(udev *context, const std::string &path) {
@@ -89,10 +124,16 @@ std::string DecodeUdevText(const std::string &encoded) {
 
 std::vector<DeviceFacts> DescribeDevices(const std::vector<std::string> &paths) {
     udev *context = udev_new();
+    const std::optional<std::unordered_set<std::string>> devNames = NamesIn(kDevFolder);
     std::vector<DeviceFacts> facts;
     facts.reserve(paths.size());
     for (const std::string &path : paths) {
-        facts.push_back(Describe(context, path));
+        const std::string_view name = NameInFolder(path, kDevFolder);
+        if (devNames && !name.empty() && !devNames->contains(std::string(name))) {
+            facts.emplace_back();  // no such node
+        } else {
+            facts.push_back(Describe(context, path));
+        }
     }
     udev_unref(context);
     return facts;

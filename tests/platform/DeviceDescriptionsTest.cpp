@@ -60,4 +60,18 @@ TEST(DescribeDevices, StandInsArePresentWithoutDescriptionAndMissingOnesAbsent) 
     close(master);
 }
 
+// Nodes right in /dev are looked up in the folder's names, others one by one.
+TEST(DescribeDevices, NodesInDevAreFoundByTheirNameInTheFolder) {
+    const std::vector<DeviceFacts> facts =
+        DescribeDevices({"/dev/null", "/dev/korvex-no-such-node", "/dev/", "/dev/../dev/null",
+                         "/dev/pts/korvex-no-such-node", "/dev/."});
+    ASSERT_EQ(facts.size(), 6u);
+    EXPECT_TRUE(facts[0].present);
+    EXPECT_FALSE(facts[1].present);
+    EXPECT_TRUE(facts[2].present);  // a folder, as stat finds it
+    EXPECT_TRUE(facts[3].present);
+    EXPECT_FALSE(facts[4].present);
+    EXPECT_TRUE(facts[5].present);
+}
+
 }  // namespace
