@@ -16,6 +16,7 @@
 #include <iostream>
 #include <limits>
 #include <regex>
+#include <thread>
 
 namespace vprinter {
 
@@ -785,10 +786,18 @@ size_t ReceiptRenderer::PageBytesBound() const {
     return static_cast<size_t>(page_.stride()) * options_.maxPageDots;
 }
 
+int ReceiptWriterThreads() {
+    constexpr int kFewest = 6;
+    constexpr int kMost = 10;
+    constexpr int kOtherBusyThreads = 2;  // reading, drawing
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - kOtherBusyThreads, kFewest, kMost);
+}
+
 std::unique_ptr<PrintSink> MakeReceiptRenderer(const std::string &outDir, std::string *error) {
     RendererOptions options;
     options.outDir = outDir;
-    options.writerThreads = kReceiptWriterThreads;
+    options.writerThreads = ReceiptWriterThreads();
     std::string reason;
     std::unique_ptr<ReceiptRenderer> renderer = ReceiptRenderer::Create(options, reason);
     if (!renderer && error != nullptr) {

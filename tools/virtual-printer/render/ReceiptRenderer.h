@@ -45,9 +45,11 @@ struct RendererOptions {
 };
 
 // The writers the virtual printer gives its paper: a text receipt takes a writer some ten
-// times as long to compress and write as it takes to draw, and writers in one folder
-// slow each other down beyond a few.
-inline constexpr int kReceiptWriterThreads = 6;
+// times as long to compress and write as it takes to draw, so up to ten keep the drawing
+// busy where there are cores for them besides the reading and drawing threads; six at
+// the least, as writers also wait on the disk. Beyond ten, writers in one folder slow
+// each other down.
+int ReceiptWriterThreads();
 
 // The virtual printer's paper roll. Every receipt (up to a cut or the end of a job)
 // becomes receipt-NNN.png, one pixel a dot, and beside it receipt-NNN.txt with its

@@ -126,7 +126,7 @@ TEST(WriterThreadsTest, SettledBytesFindEveryReceiptTheyFinishedOnDisk) {
     TempFolder folder;
     vprinter::RendererOptions paperOptions;
     paperOptions.outDir = folder.file("out");
-    paperOptions.writerThreads = vprinter::kReceiptWriterThreads;
+    paperOptions.writerThreads = vprinter::ReceiptWriterThreads();
     std::string error;
     auto paper = vprinter::ReceiptRenderer::Create(paperOptions, error);
     ASSERT_NE(paper, nullptr) << error;
