@@ -186,7 +186,7 @@ void CKORVEXDlg::FinishStart() {
         RefreshLocalIp();
         ipFields_[0]->setAddress(state_.panelIps[0]);
     }
-    UseHanFontInDefaultFont(UsualDefaultFont());
+    UseHanFontInDefaultFont(TakeUsualDefaultFont());
     StartUsbWatcher();
     RunLongStep(this, [](LongStep &) { OpenUsbPrinterIfClosed(); });
     startFinished_ = true;

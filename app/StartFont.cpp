@@ -18,7 +18,7 @@ void UseWindowFontUntilFirstPaint(const QFont &windowFont) {
     QGuiApplication::setFont(windowFont);
 }
 
-QFont UsualDefaultFont() {
+QFont TakeUsualDefaultFont() {
     const QFont usual = FontBeforeStart().value_or(QGuiApplication::font());
     FontBeforeStart().reset();
     return usual;

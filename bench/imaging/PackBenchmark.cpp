@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,16 +28,16 @@ const DecodedPicture &ReceiptPicture() {
 // Each packing against its baseline, MemcpyOfThePixels: copying the same decoded pixels
 // once, the least any conversion of them must cost. Without a kernel in its name, the one
 // the program takes on this processor.
-template <OneBitImage (*Pack)(const DecodedPicture &, PackingKernel), PackingKernel (*Kernel)()>
-void BM_Pack(benchmark::State &state) {
-    const PackingKernel kernel = Kernel();
+using Packing = OneBitImage (*)(const DecodedPicture &, PackingKernel);
+
+void BM_Pack(benchmark::State &state, Packing pack, PackingKernel kernel) {
     if (!PackingKernelRuns(kernel)) {
         state.SkipWithError("this processor does not run the kernel");
         return;
     }
     const DecodedPicture &picture = ReceiptPicture();
     for (auto _ : state) {
-        OneBitImage image = Pack(picture, kernel);
+        OneBitImage image = pack(picture, kernel);
         benchmark::DoNotOptimize(image.data.data());
         benchmark::ClobberMemory();
     }
@@ -60,22 +62,22 @@ void BM_MemcpyOfThePixels(benchmark::State &state) {
     state.SetLabel("the baseline");
 }
 
-PackingKernel BaselineKernel() {
-    return PackingKernel::Baseline;
-}
+// Each packing with the kernel the program takes here, and with the baseline kernel.
+const bool kPackingsRegistered = [] {
+    const std::pair<const char *, Packing> packings[] = {{"PackRowRaster", PackRowRaster},
+                                                         {"PackColumnBands", PackColumnBands}};
+    for (const auto &[name, pack] : packings) {
+        for (const auto &[suffix, kernel] :
+             {std::pair{"", FastestPackingKernel()},
+              std::pair{"BaselineKernel", PackingKernel::Baseline}}) {
+            const std::string shown = std::string(name) + suffix + "/576x4096";
+            benchmark::RegisterBenchmark(shown.c_str(), BM_Pack, pack, kernel)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
-BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster, FastestPackingKernel)
-    ->Name("PackRowRaster/576x4096")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands, FastestPackingKernel)
-    ->Name("PackColumnBands/576x4096")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Pack, PackRowRaster, BaselineKernel)
-    ->Name("PackRowRasterBaselineKernel/576x4096")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Pack, PackColumnBands, BaselineKernel)
-    ->Name("PackColumnBandsBaselineKernel/576x4096")
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOfThePixels)->Name("MemcpyOfThePixels/576x4096")->Unit(benchmark::kMillisecond);
 
 }  // namespace
